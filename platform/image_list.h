@@ -1,0 +1,33 @@
+// A list of equal-sized images drawn with a mask colour: pixels of exactly that
+// colour leave the destination unchanged, every other pixel replaces it.
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <vector>
+
+namespace mofu {
+
+class ImageList {
+public:
+    ImageList(int width, int height) : width_(width), height_(height) {}
+
+    // Keeps its own copy of `image` (which must be width x height).
+    void Add(const QImage& image, QColor maskColor);
+    void Draw(QImage& target, int x, int y, int index) const;
+
+    int Count() const { return static_cast<int>(images_.size()); }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+
+private:
+    struct Entry {
+        QImage pixels;               // RGB32
+        std::vector<bool> opaque;    // row-major, false where the mask colour was
+    };
+    int width_;
+    int height_;
+    std::vector<Entry> images_;
+};
+
+}  // namespace mofu
