@@ -1,10 +1,36 @@
-#include <QApplication>
+// The program's entry: binds the help engine, names the application, creates the
+// three windows in their order, runs the event loop until the main window closes.
+#include <QMessageBox>
 
+#include "application.h"
+#include "shell/about_box.h"
+#include "shell/chm_help.h"
+#include "window/debug_window.h"
 #include "window/game_board.h"
+#include "window/pictures.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    mofu::TGameBoard board;
-    board.show();
-    return app.exec();
+    mofu::Application app(argc, argv);
+    mofu::ChmHelp help;  // bound before the windows, released after them
+    app.setApplicationName(QStringLiteral("もふつみき"));
+    mofu::MapFontNames();
+    QApplication::setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), QApplication::font().pointSize()));
+
+    std::unique_ptr<mofu::TGameBoard> gameBoard;
+    try {
+        gameBoard = std::make_unique<mofu::TGameBoard>();
+    } catch (const mofu::PictureError& error) {
+        QMessageBox::critical(nullptr, app.applicationName(), QString::fromUtf8(error.what()));
+        return 1;
+    }
+    auto* debug = new mofu::TDebug(gameBoard.get());
+    auto* aboutBox = new mofu::TAboutBox(gameBoard.get());
+    gameBoard->SetDebug(debug);
+    gameBoard->SetAboutBox(aboutBox);
+    gameBoard->SetHelp(&help);
+
+    gameBoard->show();
+    const int exitCode = app.exec();
+    gameBoard.reset();
+    return exitCode;
 }

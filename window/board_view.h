@@ -1,0 +1,38 @@
+// The main window's client area: shows the back buffer and reports the mouse.
+// Presenting is a synchronous repaint at the moment of the change.
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+#include <functional>
+
+namespace mofu {
+
+class BoardView : public QWidget {
+    Q_OBJECT
+public:
+    BoardView(const QImage& backBuffer, QWidget* parent);
+
+    // Copies the whole back buffer to the screen now.
+    void Present();
+    long PresentCount() const { return presentCount_; }
+
+    std::function<void(int x, int y)> onMouseMove;  // picture coordinates
+    std::function<void()> onClick;                  // left press and release over the view
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    qreal PictureScale() const;
+
+    const QImage& backBuffer_;
+    long presentCount_ = 0;
+    bool pressed_ = false;
+};
+
+}  // namespace mofu
