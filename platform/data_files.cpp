@@ -8,7 +8,7 @@ namespace mofu {
 
 QString FindDataFile(const QString& bareName) {
     const QFileInfo inWorkingDir(QDir::current(), bareName);
-    if (inWorkingDir.isFile()) return inWorkingDir.absoluteFilePath();
+    if (inWorkingDir.exists()) return inWorkingDir.absoluteFilePath();
     return QDir(QCoreApplication::applicationDirPath()).filePath(bareName);
 }
 

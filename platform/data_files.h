@@ -6,7 +6,7 @@
 
 namespace mofu {
 
-// The path to open for a bare data file name: "./name" when it exists there,
+// The path to open for a bare data file name: "./name" when anything by that name is there,
 // else the same name beside the program (returned even when it does not exist,
 // so the error names the place that was tried last).
 QString FindDataFile(const QString& bareName);
