@@ -1,0 +1,153 @@
+#include "help_book.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "chm_system_info.h"
+#include "html_text.h"
+
+namespace mofu::help {
+
+namespace {
+
+const SitemapEntry* FirstEntryWithPage(const std::vector<SitemapEntry>& entries) {
+    for (const SitemapEntry& entry : entries) {
+        if (!entry.local.isEmpty()) return &entry;
+        if (const SitemapEntry* child = FirstEntryWithPage(entry.children)) return child;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+QString DescribeStatus(HelpBookStatus status) {
+    switch (status) {
+        case HelpBookStatus::Open: return QStringLiteral("The help file is open.");
+        case HelpBookStatus::Missing: return QStringLiteral("The help file was not found.");
+        case HelpBookStatus::Unreadable:
+            return QStringLiteral("The help file could not be read.");
+        case HelpBookStatus::TooLarge:
+            return QStringLiteral("The file is far too large to be a help file.");
+        case HelpBookStatus::Empty: return QStringLiteral("The help file is empty.");
+        case HelpBookStatus::NotHelp:
+            return QStringLiteral("The file is not a compiled help file.");
+        case HelpBookStatus::Damaged: return QStringLiteral("The help file is damaged.");
+    }
+    return {};
+}
+
+HelpBook::HelpBook() = default;
+HelpBook::~HelpBook() = default;
+
+HelpBookStatus HelpBook::OpenFile(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists()) return status_ = HelpBookStatus::Missing;
+    if (info.size() > kMaxArchiveBytes) return status_ = HelpBookStatus::TooLarge;
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+        return status_ = HelpBookStatus::Unreadable;
+    }
+    // Read at most one byte past the limit: the file may have grown since we looked.
+    QByteArray bytes = file.read(kMaxArchiveBytes + 1);
+    if (bytes.size() > kMaxArchiveBytes) return status_ = HelpBookStatus::TooLarge;
+    return OpenBytes(std::move(bytes));
+}
+
+HelpBookStatus HelpBook::OpenBytes(QByteArray bytes) {
+    archive_.reset();
+    title_.clear();
+    contents_.clear();
+    defaultPage_.clear();
+    ChmOpenError error = ChmOpenError::None;
+    archive_ = ChmArchive::Open(std::move(bytes), &error);
+    switch (error) {
+        case ChmOpenError::None: break;
+        case ChmOpenError::Empty: return status_ = HelpBookStatus::Empty;
+        case ChmOpenError::NotChm: return status_ = HelpBookStatus::NotHelp;
+        case ChmOpenError::Damaged: return status_ = HelpBookStatus::Damaged;
+    }
+    ReadStructure();
+    // An archive with no page to show is of no use as help: call it damaged.
+    status_ = defaultPage_.isEmpty() ? HelpBookStatus::Damaged : HelpBookStatus::Open;
+    if (!IsOpen()) archive_.reset();
+    return status_;
+}
+
+void HelpBook::ReadStructure() {
+    ChmSystemInfo system;
+    if (const auto systemFile = archive_->Extract(QStringLiteral("/#SYSTEM"))) {
+        system = ParseChmSystemInfo(*systemFile);
+    }
+    title_ = system.title;
+
+    QString contentsFile = FindFileForUrl(PageUrl(system.contentsFile));
+    if (contentsFile.isEmpty()) {
+        for (const QString& name : archive_->FileNames()) {
+            if (name.endsWith(QStringLiteral(".hhc"), Qt::CaseInsensitive)) {
+                contentsFile = name;
+                break;
+            }
+        }
+    }
+    if (!contentsFile.isEmpty()) {
+        if (const auto sitemap = archive_->Extract(contentsFile)) {
+            contents_ = ParseSitemap(DecodeHtml(*sitemap));
+        }
+    }
+
+    // The first page: the author's choice if it is there, else the first one in the contents,
+    // else any page at all.
+    for (const QUrl& candidate : {PageUrl(system.defaultTopic),
+                                  FirstEntryWithPage(contents_) != nullptr
+                                      ? PageUrl(FirstEntryWithPage(contents_)->local)
+                                      : QUrl()}) {
+        if (!FindFileForUrl(candidate).isEmpty()) {
+            defaultPage_ = candidate;
+            return;
+        }
+    }
+    for (const QString& name : archive_->FileNames()) {
+        if (name.endsWith(QStringLiteral(".htm"), Qt::CaseInsensitive) ||
+            name.endsWith(QStringLiteral(".html"), Qt::CaseInsensitive)) {
+            defaultPage_ = PageUrl(name);
+            return;
+        }
+    }
+}
+
+QStringList HelpBook::FileNames() const {
+    return archive_ != nullptr ? archive_->FileNames() : QStringList();
+}
+
+QString HelpBook::FindFileForUrl(const QUrl& url) const {
+    if (archive_ == nullptr || !IsBookUrl(url)) return {};
+    return archive_->FindFile(url.path());
+}
+
+std::optional<QByteArray> HelpBook::ReadFile(const QUrl& url) const {
+    const QString name = FindFileForUrl(url);
+    if (name.isEmpty()) return std::nullopt;
+    return archive_->Extract(name);
+}
+
+QString HelpBook::Scheme() { return QStringLiteral("chm"); }
+
+QUrl HelpBook::PageUrl(const QString& local) {
+    QString inside = local.trimmed();
+    if (inside.isEmpty()) return {};
+    inside.replace(u'\\', u'/');  // help authors on other systems write backslashes
+    // "ms-its:book.chm::/page.html" and "mk:@MSITStore:book.chm::/page.html" name a page
+    // of a book; we only ever show our own, so the part after "::" is what counts.
+    const qsizetype separator = inside.indexOf(QStringLiteral("::"));
+    if (separator >= 0) inside = inside.mid(separator + 2);
+    const QUrl relative(inside);
+    if (!relative.isRelative()) return relative;
+    QUrl root;
+    root.setScheme(Scheme());
+    root.setPath(QStringLiteral("/"));
+    return root.resolved(relative);
+}
+
+bool HelpBook::IsBookUrl(const QUrl& url) { return url.scheme() == Scheme(); }
+
+}  // namespace mofu::help

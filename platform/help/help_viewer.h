@@ -1,0 +1,48 @@
+// The help viewer window: the table of contents as a tree on the left, the pages on the
+// right, back and forward above. A top-level window owned by the window that asked for it.
+#pragma once
+
+#include <QWidget>
+
+#include "help_book.h"
+
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace mofu::help {
+
+class ChmTextBrowser;
+
+class HelpViewer : public QWidget {
+    Q_OBJECT
+public:
+    HelpViewer(QWidget* owner, const QString& path);
+
+    QString Path() const { return path_; }
+    const HelpBook& Book() const { return book_; }
+
+    // Shows and raises the window with the contents tree in front. A help file that could
+    // not be opened before is tried again, in case it has turned up since.
+    void ShowContents();
+
+private:
+    void Load();
+    void ShowProblem();
+    void FillTree();
+    void OpenItem(QTreeWidgetItem* item);
+    void PageChanged(const QUrl& url);
+    void UpdateTitle();
+    void PlaceBesideOwner();
+
+    QString path_;
+    HelpBook book_;
+    QTreeWidget* tree_;
+    ChmTextBrowser* page_;
+    QToolButton* back_;
+    QToolButton* forward_;
+    QToolButton* home_;
+    bool placed_ = false;
+};
+
+}  // namespace mofu::help
