@@ -1,0 +1,50 @@
+#include "art_files.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QTextStream>
+
+#include "bmp_file.h"
+#include "icons.h"
+#include "tile_strip.h"
+
+namespace mofu::art {
+namespace {
+
+QByteArray EncodePng(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+}  // namespace
+
+bool WriteAllArt(const QString& dataDir) {
+    const QDir dir(dataDir);
+    if (!dir.mkpath(QStringLiteral("icons"))) return false;
+    const QImage windowIcon32 = WindowIcon16(32);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } files[] = {
+        {"mofupatn.bmp", EncodeBmp24(TileStrip())},
+        {"icons/program_icon.bmp", EncodeBmp4(ProgramIcon())},
+        {"icons/mofu32.bmp", EncodeBmp4(windowIcon32)},
+        {"icons/mofu32.png", EncodePng(WithTealTransparent(windowIcon32))},
+        {"icons/mofu48.png", EncodePng(WindowIconFull(48))},
+        {"icons/mofu128.png", EncodePng(WindowIconFull(128))},
+    };
+    QTextStream out(stdout);
+    bool allWritten = true;
+    for (const auto& file : files) {
+        const QString path = dir.filePath(QString::fromLatin1(file.name));
+        const bool written = WriteFileBytes(path, file.bytes);
+        out << (written ? "wrote " : "FAILED ") << path << " (" << file.bytes.size() << " bytes)\n";
+        allWritten = allWritten && written;
+    }
+    return allWritten;
+}
+
+}  // namespace mofu::art

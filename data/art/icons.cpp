@@ -1,0 +1,94 @@
+#include "icons.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include "mofu_figure.h"
+#include "palette16.h"
+
+namespace mofu::art {
+namespace {
+
+// A four-pointed twinkle centred on `at`.
+void PaintTwinkle(QPainter& painter, QPointF at, qreal radius, const QColor& colour) {
+    QPainterPath star;
+    const qreal waist = radius * 0.25;
+    star.moveTo(at + QPointF(0, -radius));
+    star.quadTo(at + QPointF(waist, -waist), at + QPointF(radius, 0));
+    star.quadTo(at + QPointF(waist, waist), at + QPointF(0, radius));
+    star.quadTo(at + QPointF(-waist, waist), at + QPointF(-radius, 0));
+    star.quadTo(at + QPointF(-waist, -waist), at + QPointF(0, -radius));
+    painter.fillPath(star, colour);
+}
+
+// The window icon's critter: the game's cream piece with a darker line, so it
+// reads on light and dark title bars alike.
+MofuLook WindowIconLook(int size) {
+    MofuLook look = SoftMofuLook();
+    look.outline = QColor(96, 60, 60);
+    look.outlineWidth = size / 24.0;
+    look.mouthWidth = size / 40.0;
+    look.blush = QColor(255, 120, 140, 200);
+    return look;
+}
+
+QRectF WindowIconBody(int size) {
+    const qreal s = size;
+    return QRectF(0.06 * s, 0.1 * s, 0.88 * s, 0.82 * s);
+}
+
+}  // namespace
+
+QImage ProgramIcon() {
+    constexpr int kSize = 64;
+    QImage canvas(kSize, kSize, QImage::Format_RGB32);
+    canvas.fill(Qt::black);
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::Antialiasing);
+    PaintMofu(painter, QRectF(8, 12, 48, 44), IconMofuLook());
+    PaintTwinkle(painter, QPointF(9, 9), 5.5, QColor(255, 255, 0));
+    PaintTwinkle(painter, QPointF(56, 14), 4.0, QColor(255, 255, 0));
+    PaintTwinkle(painter, QPointF(53, 4), 2.5, QColor(255, 0, 0));
+    painter.end();
+    return ReduceToPalette(canvas, {Vga::Black, Vga::Maroon, Vga::Red, Vga::Olive, Vga::Yellow});
+}
+
+QImage WindowIcon16(int size) {
+    QImage canvas(size, size, QImage::Format_ARGB32);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::Antialiasing);
+    PaintMofu(painter, WindowIconBody(size), WindowIconLook(size));
+    painter.end();
+    // Hard edges: a pixel is either the critter's colour or the clear teal.
+    QImage opaque(size, size, QImage::Format_RGB32);
+    opaque.fill(VgaColour(Vga::Teal));
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const QColor c = canvas.pixelColor(x, y);
+            if (c.alpha() >= 128) opaque.setPixelColor(x, y, QColor(c.red(), c.green(), c.blue()));
+        }
+    }
+    return ReduceToPalette(
+        opaque, {Vga::Teal, Vga::Black, Vga::Maroon, Vga::Red, Vga::Gray, Vga::Silver, Vga::White});
+}
+
+QImage WindowIconFull(int size) {
+    QImage canvas(size, size, QImage::Format_ARGB32);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::Antialiasing);
+    PaintMofu(painter, WindowIconBody(size), WindowIconLook(size));
+    painter.end();
+    return canvas;
+}
+
+QImage WithTealTransparent(const QImage& indexed) {
+    QImage out = indexed;
+    QVector<QRgb> table = out.colorTable();
+    table[static_cast<int>(Vga::Teal)] = qRgba(0, 0, 0, 0);
+    out.setColorTable(table);
+    return out;
+}
+
+}  // namespace mofu::art

@@ -1,0 +1,122 @@
+#include "rice_ball_figure.h"
+
+#include <QLinearGradient>
+#include <QRadialGradient>
+#include <array>
+#include <cmath>
+
+namespace mofu::art {
+namespace {
+
+QPointF Lerp(QPointF a, QPointF b, qreal t) {
+    return a + (b - a) * t;
+}
+
+// A closed polygon whose corners are rounded by quadratic curves that start and
+// end `cut` of the way along each edge (0 to 0.5).
+QPainterPath RoundedPolygon(const std::array<QPointF, 3>& corners, qreal cut) {
+    QPainterPath path;
+    const size_t n = corners.size();
+    for (size_t i = 0; i < n; ++i) {
+        const QPointF prev = corners[(i + n - 1) % n];
+        const QPointF here = corners[i];
+        const QPointF next = corners[(i + 1) % n];
+        const QPointF in = Lerp(here, prev, cut);
+        const QPointF out = Lerp(here, next, cut);
+        if (i == 0) {
+            path.moveTo(in);
+        } else {
+            path.lineTo(in);
+        }
+        path.quadTo(here, out);
+    }
+    path.closeSubpath();
+    return path;
+}
+
+}  // namespace
+
+RiceBallLook SoftRiceBallLook() {
+    return {.riceLight = QColor(255, 255, 255),
+            .riceShade = QColor(222, 226, 236),
+            .outline = QColor(150, 146, 160),
+            .outlineWidth = 1.0,
+            .nori = QColor(36, 64, 48),
+            .noriSheen = QColor(70, 108, 84),
+            .eye = QColor(56, 44, 50),
+            .blush = QColor(255, 150, 165, 170),
+            .mouth = QColor(140, 80, 80),
+            .mouthWidth = 0.8};
+}
+
+QPainterPath RiceBallOutline(const QRectF& box) {
+    // The corners lie a little outside the box so that the rounded shape fills it.
+    const qreal w = box.width();
+    const qreal h = box.height();
+    const std::array<QPointF, 3> corners = {
+        QPointF(box.center().x(), box.top() - 0.16 * h),
+        QPointF(box.right() + 0.1 * w, box.bottom() + 0.04 * h),
+        QPointF(box.left() - 0.1 * w, box.bottom() + 0.04 * h),
+    };
+    return RoundedPolygon(corners, 0.36);
+}
+
+void PaintRiceBall(QPainter& painter, const QRectF& box, const RiceBallLook& look) {
+    painter.save();
+    const qreal w = box.width();
+    const qreal h = box.height();
+    const QPointF c = box.center();
+    const QPainterPath rice = RiceBallOutline(box);
+
+    QRadialGradient light(QPointF(c.x() - 0.15 * w, c.y() - 0.15 * h), 0.75 * std::max(w, h));
+    light.setColorAt(0.0, look.riceLight);
+    light.setColorAt(0.5, look.riceLight);
+    light.setColorAt(1.0, look.riceShade);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(light);
+    painter.drawPath(rice);
+
+    // The nori band wraps the bottom middle.
+    painter.save();
+    painter.setClipPath(rice);
+    const QRectF band(c.x() - 0.25 * w, box.top() + 0.64 * h, 0.5 * w, 0.5 * h);
+    painter.setBrush(look.nori);
+    painter.drawRect(band);
+    painter.setBrush(look.noriSheen);
+    painter.drawRect(QRectF(band.left() + 0.12 * band.width(), band.top() + 0.12 * h * 0.5,
+                            0.12 * band.width(), 0.5 * h));
+    painter.restore();
+
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(
+        QPen(look.outline, look.outlineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPath(rice);
+
+    // Face between the top corner and the nori.
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(look.blush);
+    const QSizeF cheek(0.18 * w, 0.1 * h);
+    for (const qreal side : {-1.0, 1.0}) {
+        const QPointF at(c.x() + side * 0.29 * w, c.y() + 0.12 * h);
+        painter.drawEllipse(QRectF(at - QPointF(cheek.width() / 2, cheek.height() / 2), cheek));
+    }
+    const qreal eyeR = 0.06 * w;
+    painter.setBrush(look.eye);
+    for (const qreal side : {-1.0, 1.0}) {
+        painter.drawEllipse(QPointF(c.x() + side * 0.17 * w, c.y() + 0.0 * h), eyeR,
+                            eyeR * std::min(1.15, h / w * 1.2));
+    }
+    if (look.mouthWidth > 0) {
+        const qreal mw = 0.06 * w;
+        const QPointF m(c.x(), c.y() + 0.07 * h);
+        QPainterPath mouth;
+        mouth.moveTo(m + QPointF(-mw, 0));
+        mouth.quadTo(m + QPointF(0, 1.2 * mw), m + QPointF(mw, 0));
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(look.mouth, look.mouthWidth, Qt::SolidLine, Qt::RoundCap));
+        painter.drawPath(mouth);
+    }
+    painter.restore();
+}
+
+}  // namespace mofu::art
