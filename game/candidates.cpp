@@ -28,10 +28,11 @@ void FillCandidates(Game& game, u8 side) {
 }
 
 void LowerExactly40Candidates(Game& game, u8 side) {
+    const PieceWalker walker(game, side, side);
     for (Candidate& record : game.Candidates[side]) {
         if (record.Score != kExactly40) continue;
         for (int d : {kRight, kLeft}) {
-            const WalkEnd end = WalkOverPieces(game, side, side, record.Col, record.Row, d);
+            const WalkEnd end = walker.Walk(record.Col, record.Row, d);
             // The walk stays in the candidate's row (1 to 6), so the cell below its end exists.
             const u8 below = game.Board[side][end.Col][end.Row + 1];
             if (end.Run >= 1 && IsEmpty(below))

@@ -10,31 +10,24 @@ void ResetScores(Game& game, u8 side) {
             if (IsEmpty(game.Board[side][c][r])) game.Board[side][c][r] = kBaseScore;
 }
 
-u8 LineScore(u8 pieces, u8 closedEnds) {
-    // 10A - 5B + 20 in unsigned 8-bit arithmetic: A = 0, B = 2 passes through a wrap to 10,
-    // which the override below replaces.
-    u8 score = static_cast<u8>(10 * pieces - 5 * closedEnds + 20);
-    if (pieces == 3) score = 50;                    // completes four, however closed
-    if (pieces < 3 && closedEnds == 2) score = 20;  // shut in short of four: the base score
-    return score;
-}
-
 namespace {
 
 // Line k is directions k and k + 4, taken in this fixed order: vertical, rising diagonal,
 // horizontal, falling diagonal. The order decides which strong line gets the bonus.
 inline constexpr int kLineCount = 4;
 
-void ScoreCell(Game& game, u8 side, u8 col, u8 row) {
+void ScoreCell(GridLayer& layer, const PieceWalker& walker, u8 col, u8 row) {
     u8 run[8];
     u8 closed[8];
     for (int d = 0; d < 8; ++d) {
-        const WalkEnd end = WalkOverPieces(game, side, side, col, row, d);
+        const WalkEnd end = walker.Walk(col, row, d);
         run[d] = end.Run;
-        closed[d] = IsOccupied(game.Board[side][end.Col][end.Row]) ? 1 : 0;
+        closed[d] = IsOccupied(layer[end.Col][end.Row]) ? 1 : 0;
     }
 
-    u8& cell = game.Board[side][col][row];
+    // The cell's present value, kept in a local until the end: the cell takes a line's score
+    // whenever it is higher.
+    u8 cell = layer[col][row];
     u8 strongLines = 0;
     for (int k = 0; k < kLineCount; ++k) {
         const auto pieces = static_cast<u8>(run[k] + run[k + 4]);
@@ -44,14 +37,17 @@ void ScoreCell(Game& game, u8 side, u8 col, u8 row) {
         if (strongLines == 2) score = static_cast<u8>(score + kStrongBonus);
         if (cell < score) cell = score;
     }
+    layer[col][row] = cell;
 }
 
 }  // namespace
 
 void ScoreEmptyCells(Game& game, u8 side) {
+    GridLayer& layer = game.Board[side];
+    const PieceWalker walker(game, side, side);
     for (u8 r = kTopRow; r <= kBottomRow; ++r)
         for (u8 c = kFirstCol; c <= kLastCol; ++c)
-            if (IsEmpty(game.Board[side][c][r])) ScoreCell(game, side, c, r);
+            if (IsEmpty(layer[c][r])) ScoreCell(layer, walker, c, r);
 }
 
 }  // namespace mofu

@@ -21,6 +21,13 @@ void ScoreEmptyCells(Game& game, u8 side);
 
 // One line's score before the bonus: `pieces` of the side beside the cell in the line (the
 // cell not counted) and `closedEnds` (0 to 2) of its two ends occupied.
-u8 LineScore(u8 pieces, u8 closedEnds);
+inline u8 LineScore(u8 pieces, u8 closedEnds) {
+    // 10A - 5B + 20 in unsigned 8-bit arithmetic: A = 0, B = 2 passes through a wrap to 10,
+    // which the override below replaces.
+    auto score = static_cast<u8>(10 * pieces - 5 * closedEnds + 20);
+    if (pieces == 3) score = 50;                    // completes four, however closed
+    if (pieces < 3 && closedEnds == 2) score = 20;  // shut in short of four: the base score
+    return score;
+}
 
 }  // namespace mofu

@@ -15,16 +15,16 @@ u8 CheckResult(const Game& game) {
 
     // The line scan runs after the full test, and every find overwrites the result: a drop
     // that fills the field and makes a line wins. A walk's step count is its run plus the
-    // step onto the cell that ends it; only exactly 4 counts, which still finds every line of
-    // four or more from some cell (a line of five from its second cell onward, and so on).
+    // step onto the cell that ends it. Only exactly 4 counts, which still finds every line of
+    // four or more: a longer line from the two cells that lie four before its ends.
+    const PieceWalker walkers[2] = {{game, 0, 0}, {game, 0, 1}};
     for (u8 r = kTopRow; r <= kBottomRow; ++r)
         for (u8 c = kFirstCol; c <= kLastCol; ++c)
             for (u8 side = 0; side < 2; ++side) {
-                if (!game.HoldsPiece(game.Board[0][c][r], side)) continue;
+                if (!walkers[side].HoldsPiece(c, r)) continue;
                 for (int d = 0; d < 8; ++d) {
-                    const u8 steps =
-                        static_cast<u8>(WalkOverPieces(game, 0, side, c, r, d).Run + 1);
-                    if (steps == 4) result = side;
+                    const auto steps = static_cast<u8>(walkers[side].Walk(c, r, d).Run + 1);
+                    if (steps == 4) result = side;  // side 0 or 1 is its own result code
                 }
             }
     return result;
