@@ -5,8 +5,11 @@
 #include <QTextStream>
 
 #include "bmp_file.h"
+#include "drop_sound.h"
 #include "icons.h"
 #include "tile_strip.h"
+#include "title_screen.h"
+#include "wav_file.h"
 
 namespace mofu::art {
 namespace {
@@ -29,7 +32,9 @@ bool WriteAllArt(const QString& dataDir) {
         const char* name;
         QByteArray bytes;
     } files[] = {
+        {"mofudemo.bmp", EncodeBmp24(TitleScreen())},
         {"mofupatn.bmp", EncodeBmp24(TileStrip())},
+        {"mofu.wav", EncodeWav16Mono(DropSound(), kDropSoundRate)},
         {"icons/program_icon.bmp", EncodeBmp4(ProgramIcon())},
         {"icons/mofu32.bmp", EncodeBmp4(windowIcon32)},
         {"icons/mofu32.png", EncodePng(WithTealTransparent(windowIcon32))},

@@ -32,6 +32,19 @@ MofuLook WindowIconLook(int size) {
     return look;
 }
 
+// The same critter for 16 colours: solid cheeks and black dot eyes, which
+// survive the reduction to the standard palette.
+MofuLook WindowIcon16Look(int size) {
+    MofuLook look = WindowIconLook(size);
+    look.outline = QColor(0, 0, 0);
+    look.eye = QColor(0, 0, 0);
+    look.eyeShine = QColor(0, 0, 0, 0);
+    look.blush = QColor(255, 0, 0);
+    look.mouth = QColor(128, 0, 0);
+    look.bodyShade = QColor(200, 200, 200);
+    return look;
+}
+
 QRectF WindowIconBody(int size) {
     const qreal s = size;
     return QRectF(0.06 * s, 0.1 * s, 0.88 * s, 0.82 * s);
@@ -58,7 +71,7 @@ QImage WindowIcon16(int size) {
     canvas.fill(Qt::transparent);
     QPainter painter(&canvas);
     painter.setRenderHint(QPainter::Antialiasing);
-    PaintMofu(painter, WindowIconBody(size), WindowIconLook(size));
+    PaintMofu(painter, WindowIconBody(size), WindowIcon16Look(size));
     painter.end();
     // Hard edges: a pixel is either the critter's colour or the clear teal.
     QImage opaque(size, size, QImage::Format_RGB32);

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include "art_check.h"
 #include "art_files.h"
 #include "preview.h"
 
@@ -17,6 +18,9 @@ int main(int argc, char* argv[]) {
     const QStringList args = QGuiApplication::arguments().mid(1);
     if (args.size() == 1 && !args[0].startsWith(QLatin1Char('-'))) {
         return mofu::art::WriteAllArt(args[0]) ? 0 : 1;
+    }
+    if (args.size() == 2 && args[0] == QLatin1String("--check")) {
+        return mofu::art::CheckArt(args[1]) ? 0 : 1;
     }
     if (args.size() == 3 && args[0] == QLatin1String("--preview")) {
         return mofu::art::WritePreviews(args[2], args[1]) ? 0 : 1;

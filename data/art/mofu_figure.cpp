@@ -2,6 +2,7 @@
 
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -17,8 +18,9 @@ MofuLook SoftMofuLook() {
             .blush = QColor(255, 140, 160, 170),
             .mouth = QColor(140, 80, 80),
             .mouthWidth = 0.8,
-            .fluffBumps = 16,
-            .fluffDepth = 0.07};
+            .curlWidth = 1.2,
+            .fluffBumps = 22,
+            .fluffDepth = 0.05};
 }
 
 MofuLook IconMofuLook() {
@@ -31,14 +33,16 @@ MofuLook IconMofuLook() {
             .blush = QColor(255, 0, 0),
             .mouth = QColor(255, 0, 0),
             .mouthWidth = 1.6,
+            .curlWidth = 2.5,
             .fluffBumps = 14,
             .fluffDepth = 0.08};
 }
 
 QPainterPath MofuOutline(const QRectF& body, const MofuLook& look) {
     // Scallops: |cos| has sharp valleys and round crests, like a cloud's edge.
-    // The crown gets deeper scallops, a little tuft of fur.
+    // The crests differ a little in height, as tufts of fur do.
     constexpr int kSteps = 720;
+    constexpr std::array<double, 7> kCrest = {1.0, 0.7, 0.95, 0.8, 1.0, 0.75, 0.9};
     const double pi = std::numbers::pi;
     const double half = look.fluffBumps / 2.0;
     const QPointF centre = body.center();
@@ -46,11 +50,12 @@ QPainterPath MofuOutline(const QRectF& body, const MofuLook& look) {
     const double ry = body.height() / 2.0;
     QPainterPath path;
     for (int i = 0; i < kSteps; ++i) {
-        const double angle = -pi / 2 + 2 * pi * i / kSteps;  // from the crown, clockwise
-        const double fromCrown = std::remainder(angle + pi / 2, 2 * pi);
-        const double tuft = 1.0 + 1.3 * std::exp(-(fromCrown * fromCrown) / 0.12);
-        const double depth = look.fluffDepth * tuft;
-        const double scallop = 1.0 - depth + depth * std::abs(std::cos(half * (angle + pi / 2)));
+        const double fromCrown = 2 * pi * i / kSteps;
+        const double angle = fromCrown - pi / 2;
+        const auto bump = static_cast<size_t>(std::floor(half * fromCrown / pi + 0.5));
+        const double crest = kCrest[bump % kCrest.size()];
+        const double scallop =
+            1.0 - look.fluffDepth + look.fluffDepth * crest * std::abs(std::cos(half * fromCrown));
         const QPointF point(centre.x() + rx * scallop * std::cos(angle),
                             centre.y() + ry * scallop * std::sin(angle));
         if (i == 0) {
@@ -79,6 +84,18 @@ void PaintMofu(QPainter& painter, const QRectF& body, const MofuLook& look) {
         QPen(look.outline, look.outlineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(fur);
     painter.drawPath(outline);
+
+    // One curl of fur sticking up from the crown.
+    QPainterPath curl;
+    curl.moveTo(c.x() - 0.02 * w, body.top() + 0.08 * h);
+    curl.cubicTo(c.x() - 0.06 * w, body.top() - 0.06 * h, c.x() + 0.12 * w, body.top() - 0.11 * h,
+                 c.x() + 0.14 * w, body.top() - 0.03 * h);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(
+        QPen(look.outline, look.curlWidth + 2 * look.outlineWidth, Qt::SolidLine, Qt::RoundCap));
+    painter.drawPath(curl);
+    painter.setPen(QPen(look.bodyLight, look.curlWidth, Qt::SolidLine, Qt::RoundCap));
+    painter.drawPath(curl);
 
     // Cheeks first, so the eyes and mouth sit on top of them.
     painter.setPen(Qt::NoPen);

@@ -19,6 +19,7 @@ struct MofuLook {
     QColor blush;
     QColor mouth;
     qreal mouthWidth;  // pen width of the little mouth; 0 for none
+    qreal curlWidth;   // the curl of fur on the crown
     int fluffBumps;
     qreal fluffDepth;  // how deep the fur's scallops cut, as a part of the radius
 };

@@ -130,7 +130,7 @@ QImage GamePicture(const QImage& strip, int fallStep) {
         board.Drop(static_cast<int>(m % 2), moves[m], phase);
         for (int t = 0; t < 2; ++t) board.Tick(++phase);
     }
-    board.Cursor(7);
+    board.Cursor(5);
     board.Tick(++phase);
     board.Drop(0, 7, phase, fallStep);
     return board.Image();
@@ -176,6 +176,9 @@ bool WritePreviews(const QString& dataDir, const QString& outDir) {
         QImage image;
     } previews[] = {
         {"icons.png", IconSheet(data)},
+        {"title.png", Row({QImage(data.filePath("mofudemo.bmp")),
+                           Zoom(QImage(data.filePath("mofudemo.bmp")), 3)},
+                          Qt::white)},
         {"strip.png", Zoom(strip, 6)},
         {"game.png", Row({GamePicture(strip, 50), Zoom(GamePicture(strip, 50), 3)}, Qt::white)},
         {"game3x.png", Zoom(GamePicture(strip, 77), 3)},

@@ -46,7 +46,8 @@ RiceBallLook SoftRiceBallLook() {
             .eye = QColor(56, 44, 50),
             .blush = QColor(255, 150, 165, 170),
             .mouth = QColor(140, 80, 80),
-            .mouthWidth = 0.8};
+            .mouthWidth = 0.8,
+            .grains = false};
 }
 
 QPainterPath RiceBallOutline(const QRectF& box) {
@@ -76,12 +77,33 @@ void PaintRiceBall(QPainter& painter, const QRectF& box, const RiceBallLook& loo
     painter.setBrush(light);
     painter.drawPath(rice);
 
+    if (look.grains) {
+        // Grains as soft little ovals, each at its own angle, in the rice's shade.
+        constexpr std::array<std::array<qreal, 3>, 9> kGrains = {{{-0.05, -0.38, 30},
+                                                                  {0.1, -0.26, -40},
+                                                                  {-0.2, -0.14, 70},
+                                                                  {0.28, -0.08, 20},
+                                                                  {-0.36, 0.12, -30},
+                                                                  {0.38, 0.2, 60},
+                                                                  {-0.02, -0.18, 0},
+                                                                  {-0.3, 0.3, 10},
+                                                                  {0.33, 0.36, -60}}};
+        painter.setBrush(look.riceShade);
+        for (const auto& [gx, gy, angle] : kGrains) {
+            painter.save();
+            painter.translate(c.x() + gx * w, c.y() + gy * h);
+            painter.rotate(angle);
+            painter.drawEllipse(QPointF(0, 0), 0.035 * w, 0.016 * w);
+            painter.restore();
+        }
+    }
+
     // The nori band wraps the bottom middle.
     painter.save();
     painter.setClipPath(rice);
     const QRectF band(c.x() - 0.25 * w, box.top() + 0.64 * h, 0.5 * w, 0.5 * h);
     painter.setBrush(look.nori);
-    painter.drawRect(band);
+    painter.drawRoundedRect(band, 0.05 * w, 0.05 * w);
     painter.setBrush(look.noriSheen);
     painter.drawRect(QRectF(band.left() + 0.12 * band.width(), band.top() + 0.12 * h * 0.5,
                             0.12 * band.width(), 0.5 * h));

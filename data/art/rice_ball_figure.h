@@ -21,6 +21,7 @@ struct RiceBallLook {
     QColor blush;
     QColor mouth;
     qreal mouthWidth;
+    bool grains;  // a few grains of rice drawn in: for large pictures only
 };
 
 RiceBallLook SoftRiceBallLook();

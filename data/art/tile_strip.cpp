@@ -185,7 +185,7 @@ QImage TileStrip() {
     const RiceBallLook riceBall = SoftRiceBallLook();
     const auto mofuFrames = PieceFrames(
         hole, [&](QPainter& p, const QRectF& box) { PaintMofu(p, box, mofu); },
-        SquashBoxes(24.0, 23.0, 28.5));
+        SquashBoxes(24.0, 21.5, 29.0));
     const auto riceFrames = PieceFrames(
         hole, [&](QPainter& p, const QRectF& box) { PaintRiceBall(p, box, riceBall); },
         SquashBoxes(23.0, 21.0, 28.0));

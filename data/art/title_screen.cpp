@@ -1,0 +1,256 @@
+#include "title_screen.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <array>
+
+#include "mofu_figure.h"
+#include "rice_ball_figure.h"
+
+namespace mofu::art {
+namespace {
+
+// The rounded face gives the title its soft look; the gothic one stands in
+// where it is not installed.
+QString TitleFontFamily() {
+    static const QString family = [] {
+        const int id = QFontDatabase::addApplicationFont(
+            QStringLiteral("/usr/share/fonts/truetype/motoya-l-maruberi/MTLmr3m.ttf"));
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        return families.isEmpty() ? QStringLiteral("IPAPGothic") : families.first();
+    }();
+    return family;
+}
+
+QFont TitleFont(int pixelSize) {
+    QFont font(TitleFontFamily());
+    font.setPixelSize(pixelSize);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+void PaintSky(QPainter& painter) {
+    QLinearGradient sky(0, 0, 0, kScreenHeight);
+    sky.setColorAt(0.0, QColor(160, 210, 250));
+    sky.setColorAt(0.5, QColor(214, 224, 255));
+    sky.setColorAt(0.85, QColor(255, 216, 232));
+    painter.fillRect(0, 0, kScreenWidth, kScreenHeight, sky);
+}
+
+void PaintCloud(QPainter& painter, QPointF at, qreal scale) {
+    QPainterPath cloud;
+    cloud.setFillRule(Qt::WindingFill);
+    const std::array<QRectF, 5> puffs = {QRectF(-30, -6, 24, 18), QRectF(-16, -18, 28, 28),
+                                         QRectF(2, -14, 26, 24), QRectF(16, -6, 20, 16),
+                                         QRectF(-26, -2, 58, 14)};
+    for (const QRectF& puff : puffs) {
+        cloud.addEllipse(QRectF(puff.topLeft() * scale, puff.size() * scale).translated(at));
+    }
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(226, 222, 250, 200));
+    painter.drawPath(cloud.translated(0, 2 * scale));
+    painter.setBrush(QColor(255, 255, 255, 235));
+    painter.drawPath(cloud.simplified());
+    painter.restore();
+}
+
+void PaintTwinkle(QPainter& painter, QPointF at, qreal radius, const QColor& colour) {
+    QPainterPath star;
+    const qreal waist = radius * 0.22;
+    star.moveTo(at + QPointF(0, -radius));
+    star.quadTo(at + QPointF(waist, -waist), at + QPointF(radius, 0));
+    star.quadTo(at + QPointF(waist, waist), at + QPointF(0, radius));
+    star.quadTo(at + QPointF(-waist, waist), at + QPointF(-radius, 0));
+    star.quadTo(at + QPointF(-waist, -waist), at + QPointF(0, -radius));
+    painter.fillPath(star, colour);
+}
+
+void PaintHeart(QPainter& painter, QPointF centre, qreal size, const QColor& colour) {
+    const qreal s = size / 2;
+    QPainterPath heart;
+    heart.moveTo(centre + QPointF(0, 0.95 * s));
+    heart.cubicTo(centre + QPointF(-1.3 * s, 0.05 * s), centre + QPointF(-0.75 * s, -1.05 * s),
+                  centre + QPointF(0, -0.4 * s));
+    heart.cubicTo(centre + QPointF(0.75 * s, -1.05 * s), centre + QPointF(1.3 * s, 0.05 * s),
+                  centre + QPointF(0, 0.95 * s));
+    painter.fillPath(heart, colour);
+}
+
+void PaintFlower(QPainter& painter, QPointF at, qreal radius, const QColor& petals) {
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(petals);
+    for (int i = 0; i < 5; ++i) {
+        painter.save();
+        painter.translate(at);
+        painter.rotate(72.0 * i);
+        painter.drawEllipse(QPointF(0, -radius * 0.6), radius * 0.45, radius * 0.55);
+        painter.restore();
+    }
+    painter.setBrush(QColor(255, 208, 80));
+    painter.drawEllipse(at, radius * 0.38, radius * 0.38);
+    painter.restore();
+}
+
+void PaintHills(QPainter& painter) {
+    QPainterPath back;
+    back.moveTo(0, 196);
+    back.cubicTo(60, 176, 120, 184, 170, 196);
+    back.cubicTo(210, 204, 250, 184, 288, 186);
+    back.lineTo(288, 256);
+    back.lineTo(0, 256);
+    back.closeSubpath();
+    painter.fillPath(back, QColor(206, 236, 186));
+
+    QPainterPath front;
+    front.moveTo(0, 214);
+    front.cubicTo(70, 200, 150, 204, 200, 212);
+    front.cubicTo(240, 218, 270, 208, 288, 206);
+    front.lineTo(288, 256);
+    front.lineTo(0, 256);
+    front.closeSubpath();
+    QLinearGradient grass(0, 200, 0, 256);
+    grass.setColorAt(0.0, QColor(176, 222, 150));
+    grass.setColorAt(1.0, QColor(150, 204, 128));
+    painter.fillPath(front, grass);
+    // A lit edge along the top of the front hill.
+    painter.save();
+    painter.setPen(QPen(QColor(222, 246, 200), 2.0));
+    painter.setBrush(Qt::NoBrush);
+    QPainterPath ridge;
+    ridge.moveTo(0, 215);
+    ridge.cubicTo(70, 201, 150, 205, 200, 213);
+    ridge.cubicTo(240, 219, 270, 209, 288, 207);
+    painter.drawPath(ridge);
+    painter.restore();
+}
+
+void PaintShadow(QPainter& painter, QPointF centre, qreal width) {
+    QRadialGradient shade(centre, width / 2);
+    shade.setColorAt(0.0, QColor(70, 130, 70, 110));
+    shade.setColorAt(1.0, QColor(70, 130, 70, 0));
+    painter.save();
+    painter.translate(centre);
+    painter.scale(1.0, 0.22);
+    painter.translate(-centre);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(shade);
+    painter.drawEllipse(centre, width / 2, width / 2);
+    painter.restore();
+}
+
+// Text as an outline path, so that it can be stroked and filled like a shape.
+QPainterPath TextPath(const QString& text, const QFont& font, QPointF baseline) {
+    QPainterPath path;
+    path.addText(baseline, font, text);
+    return path;
+}
+
+void PaintTitle(QPainter& painter) {
+    const QString title = QStringLiteral("もふつみき");
+    const std::array<QColor, 5> fills = {QColor(255, 118, 160), QColor(255, 156, 72),
+                                         QColor(122, 196, 84), QColor(84, 164, 240),
+                                         QColor(172, 118, 224)};
+    constexpr std::array<qreal, 5> kLift = {0, -5, 1, -4, 0};
+    constexpr std::array<qreal, 5> kTilt = {-6, 4, -3, 5, -4};
+    const QFont font = TitleFont(50);
+    constexpr qreal kAdvance = 49;
+    const qreal left = (kScreenWidth - kAdvance * title.size()) / 2;
+    for (int i = 0; i < title.size(); ++i) {
+        const QPainterPath glyph = TextPath(title.mid(i, 1), font, QPointF(0, 0));
+        const QRectF bounds = glyph.boundingRect();
+        painter.save();
+        painter.translate(left + kAdvance * i + kAdvance / 2, 52 + kLift[static_cast<size_t>(i)]);
+        painter.rotate(kTilt[static_cast<size_t>(i)]);
+        painter.translate(-bounds.center());
+        const auto round = [](const QColor& colour, qreal width) {
+            return QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        };
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(round(QColor(150, 96, 140, 120), 11));
+        painter.drawPath(glyph.translated(0, 3));
+        painter.setPen(round(Qt::white, 11));
+        painter.drawPath(glyph);
+        const QColor fill = fills[static_cast<size_t>(i)];
+        painter.setPen(round(fill, 3.2));
+        painter.setBrush(fill);
+        painter.drawPath(glyph);
+        painter.restore();
+    }
+}
+
+void PaintSubtitle(QPainter& painter) {
+    const QString text = QStringLiteral("よっつ ならべたら かち！");
+    const QFont font = TitleFont(15);
+    QPainterPath path = TextPath(text, font, QPointF(0, 0));
+    path.translate(kScreenWidth / 2.0 - path.boundingRect().center().x(), 104);
+    painter.save();
+    painter.setPen(QPen(QColor(255, 255, 255, 230), 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(path);
+    painter.setPen(QPen(QColor(150, 84, 120), 0.6));
+    painter.setBrush(QColor(150, 84, 120));
+    painter.drawPath(path);
+    painter.restore();
+}
+
+}  // namespace
+
+QImage TitleScreen() {
+    QImage screen(kScreenWidth, kScreenHeight, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&screen);
+    painter.setRenderHint(QPainter::Antialiasing);
+    PaintSky(painter);
+    PaintCloud(painter, QPointF(46, 132), 1.0);
+    PaintCloud(painter, QPointF(246, 142), 0.8);
+    PaintCloud(painter, QPointF(236, 16), 0.6);
+    for (const auto& [at, radius] : std::array<std::pair<QPointF, qreal>, 7>{{{{16, 16}, 5},
+                                                                              {{272, 58}, 6},
+                                                                              {{20, 96}, 4},
+                                                                              {{112, 126}, 3.5},
+                                                                              {{266, 106}, 3.5},
+                                                                              {{150, 10}, 3},
+                                                                              {{60, 10}, 3}}}) {
+        PaintTwinkle(painter, at, radius, QColor(255, 255, 255));
+    }
+    PaintTwinkle(painter, QPointF(178, 122), 5, QColor(255, 236, 140));
+    PaintHills(painter);
+    for (const QPointF at :
+         {QPointF(14, 236), QPointF(132, 246), QPointF(274, 232), QPointF(150, 224)}) {
+        PaintFlower(painter, at, 5, QColor(255, 255, 255));
+    }
+    PaintFlower(painter, QPointF(262, 246), 4, QColor(255, 190, 214));
+    PaintFlower(painter, QPointF(34, 250), 4, QColor(255, 190, 214));
+
+    // The two pieces, side by side on the hill, a heart between them.
+    PaintShadow(painter, QPointF(78, 234), 96);
+    PaintShadow(painter, QPointF(212, 232), 90);
+    MofuLook mofu = SoftMofuLook();
+    mofu.outline = QColor(176, 124, 118);
+    mofu.outlineWidth = 2.0;
+    mofu.mouthWidth = 2.0;
+    mofu.curlWidth = 3.5;
+    mofu.fluffBumps = 20;
+    mofu.fluffDepth = 0.055;
+    PaintMofu(painter, QRectF(28, 140, 100, 94), mofu);
+    RiceBallLook riceBall = SoftRiceBallLook();
+    riceBall.outline = QColor(140, 132, 150);
+    riceBall.outlineWidth = 2.0;
+    riceBall.mouthWidth = 1.8;
+    riceBall.grains = true;
+    PaintRiceBall(painter, QRectF(168, 150, 88, 80), riceBall);
+    PaintHeart(painter, QPointF(145, 172), 14, QColor(255, 130, 170));
+    PaintHeart(painter, QPointF(156, 158), 8, QColor(255, 170, 200));
+
+    PaintTitle(painter);
+    PaintSubtitle(painter);
+    painter.end();
+    return screen.convertToFormat(QImage::Format_RGB32);
+}
+
+}  // namespace mofu::art
