@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "little_endian.h"
 #include "masked_draw.h"
 #include "palette16.h"
 
@@ -28,17 +29,6 @@ class Report {
     QTextStream out_{stdout};
     bool allPassed_ = true;
 };
-
-uint32_t ReadU32(const QByteArray& bytes, int at) {
-    uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<uchar>(bytes[at + i]);
-    return value;
-}
-
-uint16_t ReadU16(const QByteArray& bytes, int at) {
-    return static_cast<uint16_t>(static_cast<uchar>(bytes[at]) |
-                                 (static_cast<uchar>(bytes[at + 1]) << 8));
-}
 
 QByteArray ReadAll(const QString& path) {
     QFile file(path);

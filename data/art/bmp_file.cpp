@@ -3,22 +3,14 @@
 #include <QFile>
 #include <cstdint>
 
+#include "little_endian.h"
+
 namespace mofu::art {
 namespace {
 
 constexpr int kFileHeaderSize = 14;
 constexpr int kInfoHeaderSize = 40;
 constexpr int32_t kPixelsPerMetre = 2835;  // 72 dots per inch
-
-void PutU16(QByteArray& out, uint16_t value) {
-    out.append(static_cast<char>(value & 0xFF));
-    out.append(static_cast<char>(value >> 8));
-}
-
-void PutU32(QByteArray& out, uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8)
-        out.append(static_cast<char>((value >> shift) & 0xFF));
-}
 
 int PaddedRowBytes(int width, int bitsPerPixel) {
     return ((width * bitsPerPixel + 31) / 32) * 4;

@@ -4,22 +4,11 @@
 #include <QPainterPath>
 
 #include "mofu_figure.h"
+#include "ornaments.h"
 #include "palette16.h"
 
 namespace mofu::art {
 namespace {
-
-// A four-pointed twinkle centred on `at`.
-void PaintTwinkle(QPainter& painter, QPointF at, qreal radius, const QColor& colour) {
-    QPainterPath star;
-    const qreal waist = radius * 0.25;
-    star.moveTo(at + QPointF(0, -radius));
-    star.quadTo(at + QPointF(waist, -waist), at + QPointF(radius, 0));
-    star.quadTo(at + QPointF(waist, waist), at + QPointF(0, radius));
-    star.quadTo(at + QPointF(-waist, waist), at + QPointF(-radius, 0));
-    star.quadTo(at + QPointF(-waist, -waist), at + QPointF(0, -radius));
-    painter.fillPath(star, colour);
-}
 
 // The window icon's critter: the game's cream piece with a darker line, so it
 // reads on light and dark title bars alike.

@@ -1,15 +1,21 @@
 #include "preview.h"
 
 #include <QDir>
+#include <QFile>
 #include <QPainter>
 #include <QTextStream>
 #include <array>
 #include <vector>
 
-#include "masked_draw.h"
+#include "board_picture.h"
 
 namespace mofu::art {
 namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 QImage Zoom(const QImage& image, int factor) {
     return image.scaled(image.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
@@ -53,72 +59,6 @@ QImage Column(const std::vector<QImage>& rows) {
     return sheet;
 }
 
-// The main window's picture, composed with the game's own drawing steps.
-class BoardPicture {
-  public:
-    explicit BoardPicture(const QImage& strip)
-        : strip_(strip), buffer_(288, 256, QImage::Format_RGB32) {
-        buffer_.fill(Qt::black);
-    }
-
-    void ShowBackdrop(const QImage& backdrop) {
-        buffer_ = backdrop.convertToFormat(QImage::Format_RGB32);
-    }
-
-    void EmptyBoard() {
-        for (int r = 0; r < 8; ++r) {
-            for (int c = 0; c < 9; ++c) {
-                Draw(8, c * 32, r * 32);
-                if (c >= 1 && c <= 7 && r >= 1 && r <= 6) Draw(6, c * 32, r * 32);
-            }
-        }
-        for (auto& column : pieces_) column.fill(-1);
-    }
-
-    // The fall of a drop, step by step; with `lastStep` the fall is caught in
-    // the middle and the piece is not stored.
-    void Drop(int side, int column, int phase, int lastStep = -1) {
-        int landing = 6;
-        while (pieces_[column][landing] >= 0) --landing;
-        const int steps = 32 * (landing - 1);
-        for (int i = 0; i <= steps; ++i) {
-            if (lastStep >= 0 && i > lastStep) return;
-            Draw(Frame(side, phase), 32 * column, 32 + i);
-            if (i >= 32) Draw(6, 32 * column, 32 * (i / 32));
-        }
-        Draw(6, 32 * column, 32 * landing);
-        pieces_[column][landing] = side;
-    }
-
-    void Tick(int phase) {
-        for (int r = 1; r <= 6; ++r) {
-            for (int c = 1; c <= 7; ++c) {
-                if (pieces_[c][r] >= 0) Draw(Frame(pieces_[c][r], phase), 32 * c, 32 * r);
-            }
-        }
-    }
-
-    void Cursor(int column) {
-        for (int c = 1; c <= 7; ++c) {
-            Draw(6, 32 * c, 32);
-            if (c == column) Draw(7, 32 * c, 32);
-        }
-    }
-
-    const QImage& Image() const { return buffer_; }
-
-  private:
-    static int Frame(int side, int phase) {
-        static constexpr int kFrames[2][4] = {{0, 1, 2, 1}, {3, 4, 5, 4}};
-        return kFrames[side][phase % 4];
-    }
-    void Draw(int tile, int x, int y) { DrawMaskedTile(buffer_, strip_, tile, x, y); }
-
-    QImage strip_;
-    QImage buffer_;
-    std::array<std::array<int, 8>, 9> pieces_{};
-};
-
 // A game in progress: pieces animated through every frame, the cursor, and a
 // piece caught in mid-fall.
 QImage GamePicture(const QImage& strip, int fallStep) {
@@ -134,6 +74,39 @@ QImage GamePicture(const QImage& strip, int fallStep) {
     board.Tick(++phase);
     board.Drop(0, 7, phase, fallStep);
     return board.Image();
+}
+
+// A full column under the cursor: the next tick draws its top piece over the
+// cursor tile.
+QImage FullColumnPicture(const QImage& strip) {
+    BoardPicture board(strip);
+    board.EmptyBoard();
+    int phase = 0;
+    for (int m = 0; m < 6; ++m) board.Drop(m % 2, 4, phase);
+    board.Drop(1, 3, phase);
+    board.Cursor(4);
+    board.Tick(++phase);
+    board.Tick(++phase);
+    return board.Image();
+}
+
+// The drop sound's waveform.
+QImage Waveform(const QByteArray& wav) {
+    constexpr int kHeader = 44;
+    const int count = (wav.size() - kHeader) / 2;
+    QImage plot(std::max(count / 4, 1), 128, QImage::Format_RGB32);
+    plot.fill(Qt::white);
+    QPainter painter(&plot);
+    painter.setPen(QColor(200, 200, 200));
+    painter.drawLine(0, 64, plot.width(), 64);
+    painter.setPen(QColor(200, 60, 110));
+    for (int i = 0; i < count; ++i) {
+        const auto lo = static_cast<uchar>(wav[kHeader + 2 * i]);
+        const auto hi = static_cast<uchar>(wav[kHeader + 2 * i + 1]);
+        const auto sample = static_cast<int16_t>(lo | (hi << 8));
+        painter.drawPoint(i / 4, 64 - sample * 63 / 32768);
+    }
+    return plot;
 }
 
 // One column's cells during a fall, a picture every few steps.
@@ -182,6 +155,8 @@ bool WritePreviews(const QString& dataDir, const QString& outDir) {
         {"strip.png", Zoom(strip, 6)},
         {"game.png", Row({GamePicture(strip, 50), Zoom(GamePicture(strip, 50), 3)}, Qt::white)},
         {"game3x.png", Zoom(GamePicture(strip, 77), 3)},
+        {"fullcolumn.png", Zoom(FullColumnPicture(strip), 3)},
+        {"sound.png", Waveform(ReadAll(data.filePath("mofu.wav")))},
         {"fall.png", FallFilm(strip)},
     };
     QTextStream log(stdout);

@@ -9,6 +9,7 @@
 
 #include "masked_draw.h"
 #include "mofu_figure.h"
+#include "ornaments.h"
 #include "rice_ball_figure.h"
 
 namespace mofu::art {
@@ -46,17 +47,6 @@ void PaintFace(QPainter& painter) {
     painter.fillRect(QRectF(0, 0, kTileSize, kTileSize), pad);
     painter.fillRect(QRectF(0, kTileSize - 1, kTileSize, 1), kSeam);
     painter.fillRect(QRectF(kTileSize - 1, 0, 1, kTileSize), kSeam);
-}
-
-void PaintHeart(QPainter& painter, QPointF centre, qreal size, const QColor& colour) {
-    const qreal s = size / 2;
-    QPainterPath heart;
-    heart.moveTo(centre + QPointF(0, 0.95 * s));
-    heart.cubicTo(centre + QPointF(-1.3 * s, 0.05 * s), centre + QPointF(-0.75 * s, -1.05 * s),
-                  centre + QPointF(0, -0.4 * s));
-    heart.cubicTo(centre + QPointF(0.75 * s, -1.05 * s), centre + QPointF(1.3 * s, 0.05 * s),
-                  centre + QPointF(0, 0.95 * s));
-    painter.fillPath(heart, colour);
 }
 
 QImage FrameTile() {

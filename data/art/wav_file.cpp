@@ -1,19 +1,8 @@
 #include "wav_file.h"
 
+#include "little_endian.h"
+
 namespace mofu::art {
-namespace {
-
-void PutU16(QByteArray& out, uint16_t value) {
-    out.append(static_cast<char>(value & 0xFF));
-    out.append(static_cast<char>(value >> 8));
-}
-
-void PutU32(QByteArray& out, uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8)
-        out.append(static_cast<char>((value >> shift) & 0xFF));
-}
-
-}  // namespace
 
 QByteArray EncodeWav16Mono(const std::vector<int16_t>& samples, int sampleRate) {
     constexpr uint16_t kChannels = 1;
