@@ -1,9 +1,106 @@
-// placeholder: replaced by the help work
 #include "about_box.h"
 
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+#include "shell/icons.h"
+
 namespace mofu {
-TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Version"));
+
+namespace {
+
+QFont FontOf(const QString& face, int pixelHeight) {
+    QFont font(face);
+    font.setPixelSize(pixelHeight);
+    return font;
 }
-void TAboutBox::OKButtonClick() { accept(); }
+
+QPalette WithColour(QPalette palette, QPalette::ColorRole role, const QColor& colour) {
+    palette.setColor(role, colour);
+    return palette;
+}
+
+// A label that keeps its designed place and size, and grows only if a substituted face
+// is wider than the designed one, so the text is never cut off.
+QLabel* DesignedLabel(QWidget* parent, const char* name, const QString& text, const QRect& place,
+                      const QFont& font, const QColor& colour) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setFont(font);
+    label->setPalette(WithColour(label->palette(), QPalette::WindowText, colour));
+    label->setGeometry(place);
+    label->resize(label->size().expandedTo(label->sizeHint()));
+    return label;
+}
+
+}  // namespace
+
+TAboutBox::TAboutBox(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
+    setObjectName(QStringLiteral("AboutBox"));
+    setWindowTitle(QStringLiteral("Version"));
+    setFixedSize(294, 214);
+    setFont(FontOf(QStringLiteral("ＭＳ Ｐゴシック"), 12));
+    setPalette(WithColour(palette(), QPalette::WindowText, Qt::black));
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel1->setLineWidth(1);
+    Panel1->setGeometry(8, 8, 277, 158);
+    Panel1->setAutoFillBackground(true);
+    Panel1->setPalette(WithColour(Panel1->palette(), QPalette::Window, Qt::black));
+
+    ProgramIcon = new QLabel(Panel1);
+    ProgramIcon->setObjectName(QStringLiteral("ProgramIcon"));
+    const QPixmap picture = ProgramIconPixmap();
+    ProgramIcon->setPixmap(picture);
+    ProgramIcon->setGeometry(
+        QRect(QPoint(28, 8), picture.isNull() ? QSize(64, 64) : picture.size()));
+
+    const QString gothic = QStringLiteral("ＭＳ Ｐゴシック");
+    ProductName =
+        DesignedLabel(Panel1, "ProductName", QStringLiteral("もふつみき"), QRect(106, 16, 125, 27),
+                      FontOf(QStringLiteral("ＤＦＰまるもじ体"), 27), Qt::red);
+    Version = DesignedLabel(Panel1, "Version", QStringLiteral("Version 2.0"),
+                            QRect(174, 51, 74, 16), FontOf(gothic, 16), Qt::red);
+    Copyright = new QLabel(QStringLiteral("(C) 2026 Mofu Workshop"), Panel1);
+    Copyright->setObjectName(QStringLiteral("Copyright"));
+    Copyright->setFont(FontOf(gothic, 15));
+    Copyright->setPalette(WithColour(Copyright->palette(), QPalette::WindowText, Qt::yellow));
+    Copyright->setGeometry(31, 106, 217, 15);  // fixed: not sized to its text
+
+    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton->setObjectName(QStringLiteral("OKButton"));
+    OKButton->setGeometry(118, 175, 64, 33);
+    OKButton->setDefault(true);
+    connect(OKButton, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
+}
+
+void TAboutBox::setVisible(bool visible) {
+    if (visible && !isVisible()) {
+        QScreen* screen =
+            parentWidget() != nullptr ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+        if (screen != nullptr) {
+            QRect place(QPoint(), size());
+            place.moveCenter(screen->geometry().center());
+            move(place.topLeft());
+        }
+    }
+    QDialog::setVisible(visible);
+}
+
+void TAboutBox::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    OKButton->setFocus(Qt::OtherFocusReason);
+}
+
+void TAboutBox::OKButtonClick() {
+    done(1);
+}
+
 }  // namespace mofu

@@ -3,14 +3,31 @@
 
 #include <QDialog>
 
+class QFrame;
+class QLabel;
+class QPushButton;
+
 namespace mofu {
 
 class TAboutBox : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TAboutBox(QWidget* parent = nullptr);
 
-private slots:
+    // Centres the box on the screen each time it is shown.
+    void setVisible(bool visible) override;
+
+    QFrame* Panel1;
+    QLabel* ProgramIcon;
+    QLabel* ProductName;
+    QLabel* Version;
+    QLabel* Copyright;
+    QPushButton* OKButton;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private slots:
     void OKButtonClick();
 };
 

@@ -3,26 +3,33 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
 class QWidget;
 
 namespace mofu {
 
 class ChmHelp {
-public:
-    // Loads the engine library by name; no library or no entry point leaves help unbound.
-    explicit ChmHelp(const QString& libraryName = QStringLiteral("mofuhelp"));
+  public:
+    // Loads the engine library by name, beside the program first, then in the system's
+    // library path; no library or no entry point leaves help unbound, and Help does nothing.
+    // `programDirectory` stands in for the directory of the program's own file (tests).
+    explicit ChmHelp(const QString& libraryName = QStringLiteral("mofuhelp"),
+                     const QString& programDirectory = QString());
     ~ChmHelp();
     ChmHelp(const ChmHelp&) = delete;
     ChmHelp& operator=(const ChmHelp&) = delete;
 
     bool IsBound() const;
-    // Opens programDir + fileName at its table of contents; does nothing when unbound.
+    // Opens programDirectory + fileName at its table of contents; does nothing when unbound.
     void ShowChmHelp(QWidget* owner, const QString& fileName);
 
-private:
+    // The directory of the running program's own file, with its trailing separator.
+    static QString OwnProgramDirectory();
+
+  private:
     struct Binding;
-    Binding* binding_ = nullptr;
+    std::unique_ptr<Binding> binding_;
 };
 
 }  // namespace mofu

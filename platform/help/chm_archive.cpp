@@ -35,6 +35,10 @@ std::unique_ptr<ChmArchive> ChmArchive::Open(QByteArray bytes, ChmOpenError* err
         result = ChmOpenError::Empty;
         return nullptr;
     }
+    if (!bytes.startsWith("ITSF")) {
+        result = ChmOpenError::NotChm;
+        return nullptr;
+    }
     auto parts = std::make_unique<Parts>(std::move(bytes));
     parts->decompressor = mspack_create_chm_decompressor(parts->system.System());
     if (parts->decompressor == nullptr) {
@@ -43,8 +47,7 @@ std::unique_ptr<ChmArchive> ChmArchive::Open(QByteArray bytes, ChmOpenError* err
     }
     parts->header = parts->decompressor->open(parts->decompressor, kArchiveName);
     if (parts->header == nullptr) {
-        const int code = parts->decompressor->last_error(parts->decompressor);
-        result = code == MSPACK_ERR_SIGNATURE ? ChmOpenError::NotChm : ChmOpenError::Damaged;
+        result = ChmOpenError::Damaged;  // it starts like a help file, so it is a damaged one
         return nullptr;
     }
     result = ChmOpenError::None;
@@ -91,8 +94,8 @@ std::optional<QByteArray> ChmArchive::Extract(const QString& name) const {
             }
             QByteArray contents;
             parts_->system.SetOutput(&contents, file->length);
-            const int code = parts_->decompressor->extract(parts_->decompressor, file,
-                                                           kArchiveName);
+            const int code =
+                parts_->decompressor->extract(parts_->decompressor, file, kArchiveName);
             parts_->system.SetOutput(nullptr, 0);
             if (code != MSPACK_ERR_OK || contents.size() != file->length) return std::nullopt;
             return contents;

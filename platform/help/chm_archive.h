@@ -13,7 +13,7 @@ namespace mofu::help {
 enum class ChmOpenError { None, Empty, NotChm, Damaged };
 
 class ChmArchive {
-public:
+  public:
     // Files larger than this are refused: a help page never comes near it, and a damaged
     // directory could otherwise ask for gigabytes.
     static constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
@@ -32,7 +32,7 @@ public:
     // The decompressed contents of the file named exactly `name`.
     std::optional<QByteArray> Extract(const QString& name) const;
 
-private:
+  private:
     struct Parts;
     explicit ChmArchive(std::unique_ptr<Parts> parts);
     std::unique_ptr<Parts> parts_;

@@ -36,10 +36,17 @@ ChmSystemInfo ParseChmSystemInfo(const QByteArray& systemFile) {
         const QByteArrayView data(systemFile.constData() + position, length);
         position += length;
         switch (code) {
-            case kContentsFileCode: info.contentsFile = RecordText(data); break;
-            case kDefaultTopicCode: info.defaultTopic = RecordText(data); break;
-            case kTitleCode: info.title = RecordText(data); break;
-            default: break;
+            case kContentsFileCode:
+                info.contentsFile = RecordText(data);
+                break;
+            case kDefaultTopicCode:
+                info.defaultTopic = RecordText(data);
+                break;
+            case kTitleCode:
+                info.title = RecordText(data);
+                break;
+            default:
+                break;
         }
     }
     return info;

@@ -25,8 +25,9 @@ QVariant ChmTextBrowser::loadResource(int type, const QUrl& name) {
     switch (type) {
         case QTextDocument::HtmlResource:
             if (!bytes) {
-                return QStringLiteral("<html><body><h2>Page not found</h2><p>%1 is not in this "
-                                      "help file.</p></body></html>")
+                return QStringLiteral(
+                           "<html><body><h2>Page not found</h2><p>%1 is not in this "
+                           "help file.</p></body></html>")
                     .arg(name.toDisplayString().toHtmlEscaped());
             }
             return DecodeHtml(*bytes);

@@ -11,12 +11,12 @@ class HelpBook;
 
 class ChmTextBrowser : public QTextBrowser {
     Q_OBJECT
-public:
+  public:
     ChmTextBrowser(const HelpBook* book, QWidget* parent);
 
     QVariant loadResource(int type, const QUrl& name) override;
 
-private:
+  private:
     void FollowLink(const QUrl& url);
 
     const HelpBook* book_;

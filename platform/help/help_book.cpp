@@ -22,16 +22,20 @@ const SitemapEntry* FirstEntryWithPage(const std::vector<SitemapEntry>& entries)
 
 QString DescribeStatus(HelpBookStatus status) {
     switch (status) {
-        case HelpBookStatus::Open: return QStringLiteral("The help file is open.");
-        case HelpBookStatus::Missing: return QStringLiteral("The help file was not found.");
+        case HelpBookStatus::Open:
+            return QStringLiteral("The help file is open.");
+        case HelpBookStatus::Missing:
+            return QStringLiteral("The help file was not found.");
         case HelpBookStatus::Unreadable:
             return QStringLiteral("The help file could not be read.");
         case HelpBookStatus::TooLarge:
             return QStringLiteral("The file is far too large to be a help file.");
-        case HelpBookStatus::Empty: return QStringLiteral("The help file is empty.");
+        case HelpBookStatus::Empty:
+            return QStringLiteral("The help file is empty.");
         case HelpBookStatus::NotHelp:
             return QStringLiteral("The file is not a compiled help file.");
-        case HelpBookStatus::Damaged: return QStringLiteral("The help file is damaged.");
+        case HelpBookStatus::Damaged:
+            return QStringLiteral("The help file is damaged.");
     }
     return {};
 }
@@ -61,10 +65,14 @@ HelpBookStatus HelpBook::OpenBytes(QByteArray bytes) {
     ChmOpenError error = ChmOpenError::None;
     archive_ = ChmArchive::Open(std::move(bytes), &error);
     switch (error) {
-        case ChmOpenError::None: break;
-        case ChmOpenError::Empty: return status_ = HelpBookStatus::Empty;
-        case ChmOpenError::NotChm: return status_ = HelpBookStatus::NotHelp;
-        case ChmOpenError::Damaged: return status_ = HelpBookStatus::Damaged;
+        case ChmOpenError::None:
+            break;
+        case ChmOpenError::Empty:
+            return status_ = HelpBookStatus::Empty;
+        case ChmOpenError::NotChm:
+            return status_ = HelpBookStatus::NotHelp;
+        case ChmOpenError::Damaged:
+            return status_ = HelpBookStatus::Damaged;
     }
     ReadStructure();
     // An archive with no page to show is of no use as help: call it damaged.
@@ -96,12 +104,13 @@ void HelpBook::ReadStructure() {
     }
 
     // The first page: the author's choice if it is there, else the first one in the contents,
-    // else any page at all.
-    for (const QUrl& candidate : {PageUrl(system.defaultTopic),
-                                  FirstEntryWithPage(contents_) != nullptr
-                                      ? PageUrl(FirstEntryWithPage(contents_)->local)
-                                      : QUrl()}) {
-        if (!FindFileForUrl(candidate).isEmpty()) {
+    // else any page at all. It must also come out whole: a cut-off file often still has its
+    // directory but not its pages.
+    for (const QUrl& candidate :
+         {PageUrl(system.defaultTopic), FirstEntryWithPage(contents_) != nullptr
+                                            ? PageUrl(FirstEntryWithPage(contents_)->local)
+                                            : QUrl()}) {
+        if (ReadFile(candidate)) {
             defaultPage_ = candidate;
             return;
         }
@@ -109,7 +118,7 @@ void HelpBook::ReadStructure() {
     for (const QString& name : archive_->FileNames()) {
         if (name.endsWith(QStringLiteral(".htm"), Qt::CaseInsensitive) ||
             name.endsWith(QStringLiteral(".html"), Qt::CaseInsensitive)) {
-            defaultPage_ = PageUrl(name);
+            if (archive_->Extract(name)) defaultPage_ = PageUrl(name);
             return;
         }
     }
@@ -130,7 +139,9 @@ std::optional<QByteArray> HelpBook::ReadFile(const QUrl& url) const {
     return archive_->Extract(name);
 }
 
-QString HelpBook::Scheme() { return QStringLiteral("chm"); }
+QString HelpBook::Scheme() {
+    return QStringLiteral("chm");
+}
 
 QUrl HelpBook::PageUrl(const QString& local) {
     QString inside = local.trimmed();
@@ -148,6 +159,8 @@ QUrl HelpBook::PageUrl(const QString& local) {
     return root.resolved(relative);
 }
 
-bool HelpBook::IsBookUrl(const QUrl& url) { return url.scheme() == Scheme(); }
+bool HelpBook::IsBookUrl(const QUrl& url) {
+    return url.scheme() == Scheme();
+}
 
 }  // namespace mofu::help

@@ -20,7 +20,7 @@ enum class HelpBookStatus { Open, Missing, Unreadable, TooLarge, Empty, NotHelp,
 QString DescribeStatus(HelpBookStatus status);
 
 class HelpBook {
-public:
+  public:
     // A help file is read into memory whole; anything this big is not ours.
     static constexpr qint64 kMaxArchiveBytes = 64 * 1024 * 1024;
 
@@ -49,7 +49,7 @@ public:
     // Whether a URL points inside a book.
     static bool IsBookUrl(const QUrl& url);
 
-private:
+  private:
     void ReadStructure();
     QString FindFileForUrl(const QUrl& url) const;
 

@@ -18,6 +18,6 @@ inline constexpr std::uint32_t kHelpDisplayToc = 1;
 // zero-terminated UTF-16; command and data: what to do (kHelpDisplayToc, 0).
 // Returns the viewer window, or null when nothing was opened.
 using HelpEntryPoint = QWidget* (*)(QWidget* owner, const char16_t* path, std::uint32_t command,
-                                   std::uintptr_t data);
+                                    std::uintptr_t data);
 
 }  // namespace mofu::help

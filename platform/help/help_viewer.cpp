@@ -1,5 +1,6 @@
 #include "help_viewer.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -20,7 +21,9 @@ namespace {
 
 constexpr int kPageRole = Qt::UserRole;
 
-QUrl WithoutFragment(const QUrl& url) { return url.adjusted(QUrl::RemoveFragment); }
+QUrl WithoutFragment(const QUrl& url) {
+    return url.adjusted(QUrl::RemoveFragment);
+}
 
 void AddEntries(const std::vector<SitemapEntry>& entries, QTreeWidgetItem* parent,
                 QTreeWidget* tree) {
@@ -41,7 +44,25 @@ QToolButton* MakeButton(const QString& text, QStyle::StandardPixmap icon, QWidge
     return button;
 }
 
+HelpViewer* FindViewer(QWidget* owner, const QString& path) {
+    // One viewer per owner and file, found among the windows rather than kept in a global.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* viewer = qobject_cast<HelpViewer*>(window);
+        if (viewer != nullptr && viewer->parentWidget() == owner && viewer->Path() == path) {
+            return viewer;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+HelpViewer* ShowHelpViewer(QWidget* owner, const QString& path) {
+    HelpViewer* viewer = FindViewer(owner, path);
+    if (viewer == nullptr) viewer = new HelpViewer(owner, path);
+    viewer->ShowContents();
+    return viewer;
+}
 
 HelpViewer::HelpViewer(QWidget* owner, const QString& path)
     : QWidget(owner, Qt::Window), path_(path) {
@@ -77,8 +98,7 @@ HelpViewer::HelpViewer(QWidget* owner, const QString& path)
     forward_->setEnabled(false);
     connect(back_, &QToolButton::clicked, page_, &QTextBrowser::backward);
     connect(forward_, &QToolButton::clicked, page_, &QTextBrowser::forward);
-    connect(home_, &QToolButton::clicked, this,
-            [this] { page_->setSource(book_.DefaultPage()); });
+    connect(home_, &QToolButton::clicked, this, [this] { page_->setSource(book_.DefaultPage()); });
     connect(page_, &QTextBrowser::backwardAvailable, back_, &QToolButton::setEnabled);
     connect(page_, &QTextBrowser::forwardAvailable, forward_, &QToolButton::setEnabled);
     connect(page_, &QTextBrowser::sourceChanged, this, &HelpViewer::PageChanged);

@@ -16,7 +16,7 @@ class ChmTextBrowser;
 
 class HelpViewer : public QWidget {
     Q_OBJECT
-public:
+  public:
     HelpViewer(QWidget* owner, const QString& path);
 
     QString Path() const { return path_; }
@@ -26,7 +26,7 @@ public:
     // not be opened before is tried again, in case it has turned up since.
     void ShowContents();
 
-private:
+  private:
     void Load();
     void ShowProblem();
     void FillTree();
@@ -44,5 +44,9 @@ private:
     QToolButton* home_;
     bool placed_ = false;
 };
+
+// Opens the viewer of `path` for `owner` at its table of contents: the one already open
+// for them if there is one, else a new one.
+HelpViewer* ShowHelpViewer(QWidget* owner, const QString& path);
 
 }  // namespace mofu::help

@@ -12,12 +12,11 @@ namespace {
 constexpr qsizetype kDeclarationWindow = 2048;
 
 bool IsCharsetNameByte(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '-' || c == '_' || c == '.' || c == ':';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_' || c == '.' || c == ':';
 }
 
-std::optional<QString> DecodeWith(const QByteArray& charset, const QByteArray& bytes,
-                                  bool strict) {
+std::optional<QString> DecodeWith(const QByteArray& charset, const QByteArray& bytes, bool strict) {
     if (charset.isEmpty()) return std::nullopt;
     QStringDecoder decoder(charset.constData());
     if (!decoder.isValid()) return std::nullopt;
@@ -37,8 +36,8 @@ QByteArray DeclaredCharset(const QByteArray& html) {
         while (i < head.size() && (head[i] == ' ' || head[i] == '\t')) ++i;
         if (i >= head.size() || head[i] != '=') continue;
         ++i;
-        while (i < head.size() && (head[i] == ' ' || head[i] == '\t' || head[i] == '"' ||
-                                   head[i] == '\'')) {
+        while (i < head.size() &&
+               (head[i] == ' ' || head[i] == '\t' || head[i] == '"' || head[i] == '\'')) {
             ++i;
         }
         const qsizetype start = i;
@@ -84,8 +83,8 @@ QString DecodeEntities(const QString& text) {
             bool ok = false;
             const bool hex = name.size() > 1 && (name[1] == u'x' || name[1] == u'X');
             const uint value = name.mid(hex ? 2 : 1).toUInt(&ok, hex ? 16 : 10);
-            const bool valid = ok && value > 0 && value <= 0x10FFFF &&
-                               !(value >= 0xD800 && value <= 0xDFFF);
+            const bool valid =
+                ok && value > 0 && value <= 0x10FFFF && !(value >= 0xD800 && value <= 0xDFFF);
             codePoint = valid ? value : 0xFFFD;
         } else if (name == u"amp") {
             codePoint = u'&';

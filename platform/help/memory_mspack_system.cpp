@@ -14,7 +14,9 @@ struct MemoryHandle {
     qint64 position;
 };
 
-MemoryHandle* HandleOf(mspack_file* file) { return reinterpret_cast<MemoryHandle*>(file); }
+MemoryHandle* HandleOf(mspack_file* file) {
+    return reinterpret_cast<MemoryHandle*>(file);
+}
 
 }  // namespace
 
@@ -64,10 +66,17 @@ struct MemoryMspackCallbacks {
         const qint64 size = handle->owner->input_.size();
         qint64 base = 0;
         switch (mode) {
-            case MSPACK_SYS_SEEK_START: base = 0; break;
-            case MSPACK_SYS_SEEK_CUR: base = handle->position; break;
-            case MSPACK_SYS_SEEK_END: base = size; break;
-            default: return -1;
+            case MSPACK_SYS_SEEK_START:
+                base = 0;
+                break;
+            case MSPACK_SYS_SEEK_CUR:
+                base = handle->position;
+                break;
+            case MSPACK_SYS_SEEK_END:
+                base = size;
+                break;
+            default:
+                return -1;
         }
         // Offsets come from the file itself: check before adding so nothing overflows.
         if (offset < -base || offset > size - base) return -1;

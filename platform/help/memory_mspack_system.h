@@ -10,7 +10,7 @@
 namespace mofu::help {
 
 class MemoryMspackSystem {
-public:
+  public:
     explicit MemoryMspackSystem(QByteArrayView input);
     MemoryMspackSystem(const MemoryMspackSystem&) = delete;
     MemoryMspackSystem& operator=(const MemoryMspackSystem&) = delete;
@@ -27,7 +27,7 @@ public:
         MemoryMspackSystem* owner;
     };
 
-private:
+  private:
     friend struct MemoryMspackCallbacks;
     Glue glue_;
     QByteArrayView input_;

@@ -13,7 +13,9 @@ struct Tag {
     QString paramValue;
 };
 
-bool IsSpace(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; }
+bool IsSpace(QChar c) {
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
+}
 
 // Reads the attributes of a tag whose name ends at `i`, up to the closing '>'.
 // Returns the position after the tag.
@@ -67,7 +69,7 @@ qsizetype ReadTag(const QString& html, qsizetype i, Tag* tag) {
 }
 
 class SitemapBuilder {
-public:
+  public:
     SitemapBuilder() { levels_.push_back(&roots_); }
 
     void OpenList() {
@@ -89,7 +91,7 @@ public:
 
     std::vector<SitemapEntry> Take() { return std::move(roots_); }
 
-private:
+  private:
     std::vector<SitemapEntry> roots_;
     std::vector<std::vector<SitemapEntry>*> levels_;
 };

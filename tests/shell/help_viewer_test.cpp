@@ -1,0 +1,138 @@
+// The help viewer window over our mofu.chm and over files it cannot show.
+#include "help_viewer.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace mofu::help {
+
+namespace {
+
+QTreeWidget* TreeOf(HelpViewer* viewer) {
+    return viewer->findChild<QTreeWidget*>(QStringLiteral("contents"));
+}
+
+QTextBrowser* PageOf(HelpViewer* viewer) {
+    return viewer->findChild<QTextBrowser*>(QStringLiteral("page"));
+}
+
+QTreeWidgetItem* ItemNamed(QTreeWidget* tree, const QString& name) {
+    const auto found = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+}  // namespace
+
+class HelpViewerTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void ShowsContentsAndFollowsThem();
+    void AskedAgainRaisesTheSameWindow();
+    void NeverReadsFilesOutsideTheBook();
+    void UnusableFilesGiveAMessage_data();
+    void UnusableFilesGiveAMessage();
+};
+
+void HelpViewerTest::ShowsContentsAndFollowsThem() {
+    QWidget owner;
+    HelpViewer* viewer = ShowHelpViewer(&owner, QStringLiteral(MOFU_CHM_PATH));
+    QTreeWidget* tree = TreeOf(viewer);
+    QTextBrowser* page = PageOf(viewer);
+    QVERIFY(viewer->isWindow() && viewer->isVisible());
+    QCOMPARE(viewer->parentWidget(), &owner);
+    QCOMPARE(page->documentTitle(), QStringLiteral("Welcome to もふつみき"));
+    QCOMPARE(tree->currentItem()->text(0), QStringLiteral("Welcome to もふつみき"));
+
+    QTreeWidgetItem* monitor = ItemNamed(tree, QStringLiteral("The evaluation monitor"));
+    QVERIFY(monitor != nullptr);
+    tree->setCurrentItem(monitor);
+    QCOMPARE(page->documentTitle(), QStringLiteral("The evaluation monitor"));
+    QVERIFY(page->toPlainText().contains(QStringLiteral("防御")));
+
+    // A link inside a page, then back and forward; the tree follows the page shown.
+    auto* back = viewer->findChild<QToolButton*>();
+    QVERIFY(back->isEnabled());
+    emit page->anchorClicked(QUrl(QStringLiteral("version.html")));
+    QCOMPARE(page->documentTitle(), QStringLiteral("The version box"));
+    QCOMPARE(tree->currentItem()->text(0), QStringLiteral("The version box"));
+    page->backward();
+    QCOMPARE(page->documentTitle(), QStringLiteral("The evaluation monitor"));
+    page->forward();
+    QCOMPARE(page->documentTitle(), QStringLiteral("The version box"));
+}
+
+void HelpViewerTest::AskedAgainRaisesTheSameWindow() {
+    QWidget owner;
+    HelpViewer* first = ShowHelpViewer(&owner, QStringLiteral(MOFU_CHM_PATH));
+    first->close();
+    QVERIFY(!first->isVisible());
+    HelpViewer* second = ShowHelpViewer(&owner, QStringLiteral(MOFU_CHM_PATH));
+    QCOMPARE(second, first);
+    QVERIFY(second->isVisible());
+    QCOMPARE(owner.findChildren<HelpViewer*>().size(), 1);
+}
+
+// A page's picture or style sheet naming a local file gets nothing, not the file.
+void HelpViewerTest::NeverReadsFilesOutsideTheBook() {
+    QTemporaryDir directory;
+    const QString secret = directory.filePath(QStringLiteral("secret.css"));
+    QFile file(secret);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("p { color: red }");
+    file.close();
+
+    QWidget owner;
+    HelpViewer* viewer = ShowHelpViewer(&owner, QStringLiteral(MOFU_CHM_PATH));
+    QTextDocument* document = PageOf(viewer)->document();
+    for (int type : {QTextDocument::StyleSheetResource, QTextDocument::ImageResource,
+                     QTextDocument::HtmlResource}) {
+        const QVariant loaded = document->resource(type, QUrl::fromLocalFile(secret));
+        QVERIFY(!loaded.toString().contains(QStringLiteral("color")));
+        QVERIFY(!loaded.toByteArray().contains("color"));
+    }
+}
+
+void HelpViewerTest::UnusableFilesGiveAMessage_data() {
+    QFile good(QStringLiteral(MOFU_CHM_PATH));
+    QVERIFY(good.open(QIODevice::ReadOnly));
+    const QByteArray bytes = good.readAll();
+    QByteArray scrambled = bytes;
+    for (qsizetype i = 0x60; i < scrambled.size(); i += 7) scrambled[i] = char(scrambled[i] ^ 0x5a);
+
+    QTest::addColumn<QByteArray>("contents");  // a null array: no file at all
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << QByteArray() << QStringLiteral("not found");
+    QTest::newRow("empty") << QByteArray("") << QStringLiteral("empty");
+    QTest::newRow("other kind") << QByteArray("GIF89a....")
+                                << QStringLiteral("not a compiled help");
+    QTest::newRow("truncated") << bytes.first(bytes.size() / 3) << QStringLiteral("damaged");
+    QTest::newRow("scrambled") << scrambled << QStringLiteral("damaged");
+}
+
+void HelpViewerTest::UnusableFilesGiveAMessage() {
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, reason);
+    QTemporaryDir directory;
+    const QString path = directory.filePath(QStringLiteral("mofu.chm"));
+    if (!contents.isNull()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    }
+    QWidget owner;
+    HelpViewer* viewer = ShowHelpViewer(&owner, path);
+    const QString message = PageOf(viewer)->toPlainText();
+    QVERIFY2(message.contains(QStringLiteral("could not be opened")), qPrintable(message));
+    QVERIFY2(message.contains(reason), qPrintable(message));
+    QCOMPARE(TreeOf(viewer)->topLevelItemCount(), 0);
+}
+
+}  // namespace mofu::help
+
+QTEST_MAIN(mofu::help::HelpViewerTest)
+#include "help_viewer_test.moc"
