@@ -1,0 +1,473 @@
+// The main window driven through its handlers and real mouse and key events:
+// whole games, the computer's turn, the click rules, the menus' states, the
+// monitor, the animation, the fall and the sound.
+#include <QAbstractButton>
+#include <QAction>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QtTest>
+#include <memory>
+
+#include "game/evaluation_dump.h"
+#include "shell/about_box.h"
+#include "window/board_view.h"
+#include "window/debug_window.h"
+#include "window/game_board.h"
+#include "window_test_support.h"
+
+using namespace mofu;
+using namespace mofu::test;
+
+namespace {
+
+// One game window with its monitor, fake randomness and sound; the timer is
+// stopped so every tick is the test's own.
+struct Rig {
+    PictureDir pictures;
+    ScriptedRandom random;
+    CountingSound sound;
+    TGameBoard board{GameBoardServices{&random, &sound}};
+    TDebug* debug = new TDebug(&board);
+
+    Rig() {
+        board.SetDebug(debug);
+        board.Timer()->stop();
+        board.show();  // real mouse events need a window on the (offscreen) screen
+        QVERIFY(QTest::qWaitForWindowExposed(&board));
+    }
+    Game& game() { return board.State(); }
+    const MainMenu& menu() const { return board.Menu(); }
+    QStringList MonitorLines() const { return debug->Memo->toPlainText().split(u'\n'); }
+
+    // A real pointer move. Qt only reports a move to a new place, and the pointer
+    // may still be where an earlier test left it: pass over the frame corner first.
+    void MoveTo(QPoint at) {
+        QTest::mouseMove(board.View(), QPoint(1, 1));
+        QTest::mouseMove(board.View(), at);
+    }
+    // A real pointer move over the column, then a real click there.
+    void Click(int column) {
+        MoveTo(QPoint(32 * column + 16, 100));
+        QTest::mouseClick(board.View(), Qt::LeftButton, {}, QPoint(32 * column + 16, 100));
+    }
+    QRgb CellCentre(int c, int r) const { return board.BackBuffer().pixel(32 * c + 16, 32 * r + 16); }
+};
+
+// What a modal box said, and the game's state while it was up.
+struct BoxSeen {
+    QString title;
+    QString text;
+    int gameState = -1;
+    int monitorLines = -1;
+};
+
+// Answers the next modal box with OK once it is up; `whileUp` runs first, inside its loop.
+void AnswerNextBox(BoxSeen* seen, Rig* rig, std::function<void()> whileUp = {}) {
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [=] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        poll->stop();
+        poll->deleteLater();
+        seen->title = box->windowTitle();
+        seen->text = box->text();
+        seen->gameState = rig->game().GameState;
+        seen->monitorLines = static_cast<int>(rig->MonitorLines().size());
+        if (whileUp) whileUp();
+        box->button(QMessageBox::Ok)->click();
+    });
+    poll->start();
+}
+
+struct MenuStates {
+    bool start, stop, playMode, firstAttack;
+};
+
+MenuStates StatesOf(const MainMenu& m) {
+    return {m.Start->isEnabled(), m.Stop->isEnabled(), m.PlayMode->isEnabled(),
+            m.FirstAttack->isEnabled()};
+}
+
+bool operator==(MenuStates a, MenuStates b) {
+    return a.start == b.start && a.stop == b.stop && a.playMode == b.playMode &&
+           a.firstAttack == b.firstAttack;
+}
+
+}  // namespace
+
+class GameBoardTest : public QObject {
+    Q_OBJECT
+
+private:
+    // Plays `moves` (columns, alternating sides) by real clicks in two-player mode,
+    // checking the monitor after every drop; the last move's box is answered.
+    void PlayTwoPlayerGame(Rig& rig, const QString& moves, BoxSeen* seen) {
+        rig.board.Mode2PClick();
+        rig.board.StartClick();
+        QCOMPARE(rig.debug->Memo->toPlainText(), QString());
+        for (int i = 0; i < moves.size(); ++i) {
+            if (i == moves.size() - 1) AnswerNextBox(seen, &rig);
+            const u8 turnBefore = rig.game().Turn;
+            rig.Click(moves[i].digitValue());
+            QCOMPARE(rig.game().Turn, u8(1 - turnBefore));
+            const QStringList lines = rig.MonitorLines();
+            QCOMPARE(lines.size(), 28 * (i + 1));
+            QStringList expected;
+            for (const std::string& line : DumpEvaluationLines(rig.game()))
+                expected << QString::fromStdString(line);
+            QCOMPARE(lines.mid(28 * i), expected);
+            if (i < moves.size() - 1) QCOMPARE(rig.game().GameState, u8(kPlaying));
+        }
+    }
+
+private slots:
+    void twoPlayerGameToAWin() {
+        Rig rig;
+        BoxSeen seen;
+        PlayTwoPlayerGame(rig, QStringLiteral("1212121"), &seen);
+        QCOMPARE(seen.title, QStringLiteral("情報"));
+        QCOMPARE(seen.text, QStringLiteral("\"もふ\" が勝ちました。"));
+        QCOMPARE(seen.gameState, int(kOver));
+        QCOMPARE(seen.monitorLines, 7 * 28);  // the winning drop's lines are in before the box
+        QVERIFY((StatesOf(rig.menu()) == MenuStates{true, true, true, true}));
+        // Game over: clicks do nothing, the cursor still follows the mouse.
+        rig.Click(5);
+        QVERIFY(IsEmpty(rig.game().Board[0][5][6]));
+        QCOMPARE(rig.game().CursorCol, u8(5));
+    }
+
+    void twoPlayerGameToADraw() {
+        Rig rig;
+        BoxSeen seen;
+        PlayTwoPlayerGame(rig, QStringLiteral("442761225377252342545563474175371666631311"), &seen);
+        QCOMPARE(seen.title, QStringLiteral("情報"));
+        QCOMPARE(seen.text, QStringLiteral("\"引き分け\" でした。"));
+        QCOMPARE(seen.gameState, int(kOver));
+        QVERIFY((StatesOf(rig.menu()) == MenuStates{true, true, true, true}));
+    }
+
+    void riceBallWinMessage() {
+        Rig rig;
+        BoxSeen seen;
+        PlayTwoPlayerGame(rig, QStringLiteral("12121232"), &seen);
+        QCOMPARE(seen.text, QStringLiteral("\"おむすび\" が勝ちました。"));
+    }
+
+    void menuStatesFollowStartAndStop() {
+        Rig rig;
+        QVERIFY((StatesOf(rig.menu()) == MenuStates{true, false, true, true}));
+        QVERIFY(rig.menu().Mode1P->isChecked() && !rig.menu().Mode2P->isChecked());
+        QVERIFY(rig.menu().Attack1P->isChecked() && !rig.menu().Attack2P->isChecked());
+        QVERIFY(rig.menu().Sound->isChecked());
+        rig.board.StartClick();
+        QVERIFY((StatesOf(rig.menu()) == MenuStates{false, true, false, false}));
+        QCOMPARE(rig.game().GameState, u8(kPlaying));
+        rig.board.StopClick();
+        QVERIFY((StatesOf(rig.menu()) == MenuStates{true, false, true, true}));
+        QCOMPARE(rig.game().GameState, u8(kIdle));
+    }
+
+    void optionHandlersSetTheirCheckMarks() {
+        Rig rig;
+        const MainMenu& m = rig.menu();
+        m.Mode2P->trigger();  // through the menu: Qt's own flip must not get in the way
+        QVERIFY(!m.Mode1P->isChecked() && m.Mode2P->isChecked());
+        m.Mode2P->trigger();
+        QVERIFY(!m.Mode1P->isChecked() && m.Mode2P->isChecked());
+        m.Attack2P->trigger();
+        QVERIFY(!m.Attack1P->isChecked() && m.Attack2P->isChecked());
+        m.Attack1P->trigger();
+        QVERIFY(m.Attack1P->isChecked() && !m.Attack2P->isChecked());
+        m.Sound->trigger();
+        QVERIFY(!m.Sound->isChecked());
+        m.Sound->trigger();
+        QVERIFY(m.Sound->isChecked());
+    }
+
+    void computerOpensInTheMiddleAtTheFirstTick_data() {
+        QTest::addColumn<int>("draw");
+        QTest::addColumn<int>("column");
+        QTest::newRow("0") << 0 << 3;
+        QTest::newRow("1") << 1 << 4;
+        QTest::newRow("2") << 2 << 5;
+    }
+
+    void computerOpensInTheMiddleAtTheFirstTick() {
+        QFETCH(int, draw);
+        QFETCH(int, column);
+        Rig rig;
+        rig.board.Attack2PClick();
+        rig.random.values = {std::uint32_t(draw)};
+        rig.board.StartClick();
+        QCOMPARE(rig.random.asked.front(), 3u);
+        QCOMPARE(rig.game().Turn, u8(1));
+        rig.Click(1);  // the computer's turn: ignored
+        QVERIFY(IsEmpty(rig.game().Board[0][1][6]));
+        rig.board.TimerTimer();
+        QCOMPARE(rig.game().Board[0][column][6], u8(90));
+        QCOMPARE(rig.game().Turn, u8(0));
+        QCOMPARE(rig.MonitorLines().size(), 28);
+    }
+
+    void computerAnswersAtTheNextTickAndOnlyThen() {
+        Rig rig;
+        rig.board.StartClick();
+        rig.Click(4);
+        QCOMPARE(rig.game().Turn, u8(1));
+        rig.Click(4);  // not the human's turn
+        QVERIFY(IsEmpty(rig.game().Board[0][4][5]));
+        rig.board.TimerTimer();
+        QCOMPARE(rig.game().Turn, u8(0));
+        int riceBalls = 0;
+        for (int c = 1; c <= 7; ++c)
+            for (int r = 1; r <= 6; ++r) riceBalls += rig.game().Board[0][c][r] == 90;
+        QCOMPARE(riceBalls, 1);
+        rig.board.TimerTimer();  // the human's turn: no move
+        QCOMPARE(rig.MonitorLines().size(), 56);
+    }
+
+    void ticksMakeNoMoveOutOfTurnOrOutOfPlay() {
+        Rig rig;
+        rig.board.Mode2PClick();
+        rig.board.Attack2PClick();
+        rig.board.StartClick();
+        rig.board.TimerTimer();  // two players: the computer never moves
+        QCOMPARE(rig.game().Turn, u8(1));
+        QCOMPARE(rig.debug->Memo->toPlainText(), QString());
+        rig.Click(3);  // player 2 plays the rice ball
+        QCOMPARE(rig.game().Board[0][3][6], u8(90));
+    }
+
+    void clicksThatMayNotMove_data() {
+        QTest::addColumn<QString>("situation");
+        QTest::newRow("no game yet") << "idle";
+        QTest::newRow("after stop") << "stopped";
+        QTest::newRow("cursor never over a column") << "nocursor";
+        QTest::newRow("full column") << "full";
+    }
+
+    void clicksThatMayNotMove() {
+        QFETCH(QString, situation);
+        Rig rig;
+        rig.board.Mode2PClick();
+        if (situation != "idle") rig.board.StartClick();
+        if (situation == "stopped") rig.board.StopClick();
+        if (situation == "full") {
+            for (int i = 0; i < 6; ++i) rig.Click(2);
+            QCOMPARE(rig.game().Board[0][2][1], u8(80 + 10 * (5 % 2)));
+        }
+        const Game before = rig.game();
+        const int soundsBefore = int(rig.sound.names.size());
+        if (situation == "nocursor") {
+            QCOMPARE(rig.game().CursorCol, u8(0));
+            rig.board.FormClick();
+        } else {
+            rig.MoveTo(QPoint(80, 100));
+            QTest::mouseClick(rig.board.View(), Qt::LeftButton, {}, QPoint(80, 100));
+        }
+        QCOMPARE(rig.game().Board, before.Board);
+        QCOMPARE(rig.game().Turn, before.Turn);
+        QCOMPARE(int(rig.sound.names.size()), soundsBefore);
+    }
+
+    void clickAnywhereDropsIntoTheMarkedColumnAndADoubleClickDropsOnce() {
+        Rig rig;
+        rig.board.Mode2PClick();
+        rig.board.StartClick();
+        rig.MoveTo(QPoint(32 * 6 + 3, 40));
+        QTest::mouseMove(rig.board.View(), QPoint(5, 40));     // the frame: cursor stays
+        QTest::mouseMove(rig.board.View(), QPoint(270, 240));  // the frame on the right
+        QCOMPARE(rig.game().CursorCol, u8(6));
+        // A double click as Qt delivers it: press, release, double-click press, release.
+        const QPoint at(270, 240);
+        QTest::mouseClick(rig.board.View(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(rig.board.View(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(rig.board.View(), Qt::LeftButton, {}, at);
+        QCOMPARE(rig.game().Board[0][6][6], u8(80));
+        QVERIFY(IsEmpty(rig.game().Board[0][6][5]));
+        QCOMPARE(rig.game().Turn, u8(1));
+    }
+
+    void cursorRowIsRedrawnWithTheCursorOverItsColumn() {
+        Rig rig;
+        rig.board.FormMouseMove(100, 10);  // no game: nothing
+        QCOMPARE(rig.game().CursorCol, u8(0));
+        rig.board.StartClick();
+        const long presents = rig.board.View()->PresentCount();
+        rig.board.FormMouseMove(32 * 3 + 31, 200);
+        QCOMPARE(rig.game().CursorCol, u8(3));
+        QCOMPARE(rig.board.View()->PresentCount(), presents + 1);
+        for (int c = 1; c <= 7; ++c)
+            QCOMPARE(rig.CellCentre(c, 1), TileColour(c == 3 ? 7 : 6));
+        QCOMPARE(rig.board.BackBuffer().pixel(32 * 3 + 1, 33), TileColour(6));  // teal part of the cursor
+    }
+
+    void monitorToggleKeys_data() {
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("toggles");
+        QTest::newRow("D alone") << int(Qt::NoModifier) << false;
+        QTest::newRow("Shift+Ctrl+D") << int(Qt::ShiftModifier | Qt::ControlModifier) << false;
+        QTest::newRow("Ctrl+Alt+D") << int(Qt::ControlModifier | Qt::AltModifier) << false;
+        QTest::newRow("Ctrl+D") << int(Qt::ControlModifier) << true;
+    }
+
+    void monitorToggleKeys() {
+        QFETCH(int, modifiers);
+        QFETCH(bool, toggles);
+        Rig rig;
+        rig.board.show();
+        QTest::keyClick(&rig.board, Qt::Key_D, Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(rig.game().MonitorOn, u8(toggles ? 1 : 0));
+        QCOMPARE(rig.debug->isVisible(), toggles);
+        QTest::keyClick(&rig.board, Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(rig.game().MonitorOn, u8(toggles ? 1 : 0));
+    }
+
+    void monitorClosedByItsCloseBoxThenCtrlD() {
+        Rig rig;
+        rig.board.show();
+        QTest::keyClick(&rig.board, Qt::Key_D, Qt::ControlModifier);
+        QVERIFY(rig.debug->isVisible());
+        QCOMPARE(rig.debug->windowTitle(), QStringLiteral("MOFU Debug"));
+        rig.debug->close();
+        QCOMPARE(rig.game().MonitorOn, u8(1));
+        QTest::keyClick(&rig.board, Qt::Key_D, Qt::ControlModifier);
+        QCOMPARE(rig.game().MonitorOn, u8(0));
+        QVERIFY(!rig.debug->isVisible());
+        QTest::keyClick(&rig.board, Qt::Key_D, Qt::ControlModifier);
+        QVERIFY(rig.debug->isVisible());
+    }
+
+    void startEmptiesTheMonitorAndStopKeepsIt() {
+        Rig rig;
+        rig.board.Mode2PClick();
+        rig.board.StartClick();
+        rig.Click(1);
+        rig.board.StopClick();
+        QCOMPARE(rig.MonitorLines().size(), 28);
+        rig.board.StartClick();
+        QCOMPARE(rig.debug->Memo->toPlainText(), QString());
+    }
+
+    void animationShowsEachSidesFramesTickByTick() {
+        Rig rig;
+        rig.board.TimerTimer();  // no game: nothing at all
+        QCOMPARE(rig.board.AnimPhase(), u8(0));
+        rig.board.Mode2PClick();
+        rig.board.StartClick();
+        rig.Click(1);
+        rig.Click(2);
+        const int side0[] = {1, 2, 1, 0, 1};
+        const int side1[] = {4, 5, 4, 3, 4};
+        for (int tick = 0; tick < 5; ++tick) {
+            const long presents = rig.board.View()->PresentCount();
+            rig.board.TimerTimer();
+            QCOMPARE(rig.board.View()->PresentCount(), presents + 42);
+            QCOMPARE(rig.CellCentre(1, 6), TileColour(side0[tick]));
+            QCOMPARE(rig.CellCentre(2, 6), TileColour(side1[tick]));
+        }
+        // The phase goes on across Stop and Start; an empty board still presents 42 times.
+        rig.board.StopClick();
+        rig.board.TimerTimer();
+        QCOMPARE(rig.board.AnimPhase(), u8(1));
+        rig.board.StartClick();
+        const long presents = rig.board.View()->PresentCount();
+        rig.board.TimerTimer();
+        QCOMPARE(rig.board.AnimPhase(), u8(2));
+        QCOMPARE(rig.board.View()->PresentCount(), presents + 42);
+    }
+
+    void fallPresentsOncePerPixelAndLeavesTheHoleTile_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("landingRow");
+        QTest::addColumn<int>("presents");  // the fall's steps and the landing
+        QTest::newRow("empty column") << "" << 6 << 161 + 1;
+        QTest::newRow("five pieces") << "33333" << 1 << 1 + 1;
+        QTest::newRow("two pieces") << "33" << 4 << 97 + 1;
+    }
+
+    void fallPresentsOncePerPixelAndLeavesTheHoleTile() {
+        QFETCH(QString, before);
+        QFETCH(int, landingRow);
+        QFETCH(int, presents);
+        Rig rig;
+        rig.board.Mode2PClick();
+        rig.board.StartClick();
+        u8 side = 0;
+        for (QChar column : before) rig.board.DropPiece(side ^= 1, u8(column.digitValue()));
+        long presentsAtSound = -1;
+        rig.sound.onPlay = [&] { presentsAtSound = rig.board.View()->PresentCount(); };
+        const long start = rig.board.View()->PresentCount();
+        rig.board.DropPiece(1, 3);
+        QCOMPARE(presentsAtSound, start);  // the sound comes before the fall
+        QCOMPARE(rig.board.View()->PresentCount(), start + presents);
+        QCOMPARE(rig.game().Board[0][3][landingRow], u8(90));
+        QCOMPARE(rig.game().Board[1][3][landingRow], u8(90));
+        for (int r = 1; r <= landingRow; ++r) QCOMPARE(rig.CellCentre(3, r), TileColour(6));
+    }
+
+    void soundOncePerDropAndNoneWhenUnchecked() {
+        Rig rig;
+        rig.board.Mode2PClick();
+        rig.board.StartClick();
+        rig.Click(1);
+        QCOMPARE(rig.sound.names, std::vector<QString>{QStringLiteral("mofu.wav")});
+        rig.board.SoundClick();
+        rig.Click(2);
+        QCOMPARE(rig.sound.names.size(), size_t(1));
+        QCOMPARE(rig.game().Board[0][2][6], u8(90));
+    }
+
+    void ticksAnimateUnderTheResultBoxWithoutAComputerMove() {
+        Rig rig;
+        rig.board.StartClick();
+        for (u8 c = 1; c <= 3; ++c) StorePiece(rig.game(), 0, c, 6);
+        u8 phaseBefore = 0, phaseDuring = 0, turnDuring = 9;
+        BoxSeen seen;
+        AnswerNextBox(&seen, &rig, [&] {
+            phaseBefore = rig.board.AnimPhase();
+            QTest::qWait(100);
+            phaseDuring = rig.board.AnimPhase();
+            turnDuring = rig.game().Turn;
+        });
+        rig.board.Timer()->setInterval(10);
+        rig.board.Timer()->start();
+        rig.Click(4);  // four in the bottom row
+        rig.board.Timer()->stop();
+        QCOMPARE(seen.text, QStringLiteral("\"もふ\" が勝ちました。"));
+        QVERIFY(phaseDuring != phaseBefore);
+        QCOMPARE(turnDuring, u8(0));  // flipped only after the box is closed
+        QCOMPARE(rig.game().Turn, u8(1));
+        int riceBalls = 0;
+        for (int c = 1; c <= 7; ++c)
+            for (int r = 1; r <= 6; ++r) riceBalls += rig.game().Board[0][c][r] == 90;
+        QCOMPARE(riceBalls, 0);
+    }
+
+    void computerMovesUnderTheVersionBox() {
+        Rig rig;
+        auto* about = new TAboutBox(&rig.board);
+        rig.board.SetAboutBox(about);
+        rig.board.StartClick();
+        rig.Click(4);
+        rig.board.Timer()->setInterval(10);
+        rig.board.Timer()->start();
+        int riceBallsUnderBox = -1;
+        QTimer::singleShot(0, [&] {
+            QTest::qWait(100);
+            riceBallsUnderBox = 0;
+            for (int c = 1; c <= 7; ++c)
+                for (int r = 1; r <= 6; ++r) riceBallsUnderBox += rig.game().Board[0][c][r] == 90;
+            about->accept();
+        });
+        rig.board.VarsionClick();
+        rig.board.Timer()->stop();
+        QCOMPARE(riceBallsUnderBox, 1);
+        QCOMPARE(rig.game().Turn, u8(0));
+    }
+};
+
+QTEST_MAIN(GameBoardTest)
+#include "game_board_test.moc"
