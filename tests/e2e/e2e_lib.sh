@@ -1,0 +1,59 @@
+# Shared helpers of the end-to-end tests; sourced, run under xvfb-run with no window manager.
+
+workdir=$(mktemp -d)
+log="$workdir/mofu.log"
+pid=
+cleanup() {
+    if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
+    rm -rf "$workdir"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    [ -f "$log" ] && sed 's/^/  mofu: /' "$log" >&2
+    exit 1
+}
+
+# Polls a command for up to `tries` tenths of a second (default 50); prints its output on success.
+wait_for() {
+    local tries=50
+    if [ "$1" = "--tries" ]; then tries=$2; shift 2; fi
+    while [ "$tries" -gt 0 ]; do
+        if out=$("$@" 2>/dev/null) && [ -n "$out" ]; then
+            echo "$out"
+            return 0
+        fi
+        tries=$((tries - 1))
+        sleep 0.1
+    done
+    return 1
+}
+
+visible_window() { xdotool search --onlyvisible --name "^$1\$" | head -n 1; }
+process_gone() { kill -0 "$pid" 2>/dev/null || echo gone; }
+
+# With no window manager keys go nowhere until a window has the focus.
+keys_to() {
+    local window=$1
+    shift
+    xdotool windowfocus --sync "$window"
+    for key in "$@"; do
+        xdotool key "$key"
+        sleep 0.3
+    done
+}
+
+# The main window's client area as a PNG: the picture below the menu bar.
+client_picture() {
+    local window=$1 out=$2 height
+    height=$(xwininfo -id "$window" | awk '/Height:/ {print $2}')
+    xwd -id "$window" -silent | convert xwd:- -crop "288x256+0+$((height - 256))" +repage "$out"
+}
+
+# Waits for the process to end and prints its exit code.
+exit_code_of() {
+    wait_for --tries 100 process_gone >/dev/null || fail "the program did not end"
+    wait "$pid" 2>/dev/null
+    echo $?
+}

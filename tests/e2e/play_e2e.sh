@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# A one-player game in the real program: started from the menu by its access letters,
+# played by real mouse clicks until the result box; then Ctrl+D shows the monitor
+# holding 28 lines for every drop. Usage: play_e2e.sh /path/to/mofu
+set -u
+program=$1
+. "$(dirname "$0")/e2e_lib.sh"
+
+cd "$workdir"
+"$program" >"$log" 2>&1 &
+pid=$!
+main=$(wait_for visible_window "もふつみき") || fail "no main window"
+keys_to "$main" alt+g s
+
+# Click the board through its columns until a game result is announced; the computer
+# answers within a second of every drop, and a click on a full column does nothing.
+read -r left top < <(xwininfo -id "$main" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}')
+height=$(xwininfo -id "$main" | awk '/Height:/ {print $2}')
+board_top=$((top + height - 256))
+result=
+for move in $(seq 1 30); do
+    column=$(( (move * 3) % 7 + 1 ))
+    xdotool windowraise "$main"
+    xdotool mousemove $((left + 32 * column + 16)) $((board_top + 120)) sleep 0.05 click 1
+    if result=$(wait_for --tries 13 visible_window "情報"); then break; fi
+done
+[ -n "$result" ] || fail "no result box after 30 moves"
+xdotool windowfocus --sync "$result"
+xdotool key Return
+sleep 0.5
+[ -z "$(xdotool search --onlyvisible --name '^情報$')" ] || fail "the result box stayed open"
+
+keys_to "$main" ctrl+d
+monitor=$(wait_for visible_window "MOFU Debug") || fail "Ctrl+D did not show the monitor"
+xdotool windowraise "$monitor"
+read -r mx my < <(xwininfo -id "$monitor" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}')
+xdotool mousemove $((mx + 60)) $((my + 60)) click 1
+sleep 0.3
+xdotool key ctrl+a ctrl+c
+sleep 0.3
+text=$(xclip -o -selection clipboard) || fail "could not read the monitor's text"
+drops=$(grep -c '^-防御-' <<<"$text")
+lines=$(( $(wc -l <<<"$text") ))
+[ "$drops" -ge 7 ] || fail "only $drops drops in the monitor"
+# The copied text has no newline after its last, empty line.
+[ "$lines" -eq $((28 * drops - 1)) ] || fail "$lines lines for $drops drops"
+
+keys_to "$main" alt+g x
+code=$(exit_code_of)
+[ "$code" -eq 0 ] || fail "exit code $code"
+echo "play_e2e: passed after $drops drops"
