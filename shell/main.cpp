@@ -5,6 +5,7 @@
 #include "application.h"
 #include "shell/about_box.h"
 #include "shell/chm_help.h"
+#include "shell/icons.h"
 #include "window/debug_window.h"
 #include "window/game_board.h"
 #include "window/pictures.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     mofu::Application app(argc, argv);
     mofu::ChmHelp help;  // bound before the windows, released after them
     app.setApplicationName(QStringLiteral("もふつみき"));
+    app.setWindowIcon(mofu::MofuIcon());
     mofu::MapFontNames();
     QApplication::setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), QApplication::font().pointSize()));
 
