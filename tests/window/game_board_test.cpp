@@ -340,6 +340,18 @@ private slots:
         QVERIFY(rig.debug->isVisible());
     }
 
+    // As the close box does: the program ends though another of its windows is open.
+    void closingTheMainWindowEndsTheProgramWhileTheMonitorIsOpen() {
+        Rig rig;
+        rig.debug->show();
+        QTimer::singleShot(0, &rig.board, [&] { rig.board.close(); });
+        QTimer safety;
+        safety.setSingleShot(true);
+        connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+        safety.start(5000);
+        QCOMPARE(QCoreApplication::exec(), 0);
+    }
+
     void startEmptiesTheMonitorAndStopKeepsIt() {
         Rig rig;
         rig.board.Mode2PClick();
