@@ -7,9 +7,10 @@
 
 namespace mofu {
 
-inline constexpr u8 kThreatScore = 45;  // an empty cell scoring this or more is worth a line
-inline constexpr u8 kMarkedDown =
-    10;  // the score of a column whose drop would hand side 0 such a cell
+// An empty cell scoring kThreatScore or more is worth a line to its side; kMarkedDown is the
+// score of a column whose drop would hand side 0 such a cell next.
+inline constexpr u8 kThreatScore = 45;
+inline constexpr u8 kMarkedDown = 10;
 
 // Record c - 1 becomes column c's lowest empty cell of layer `side` with its score, or
 // {0, c, 0} when the column is full.

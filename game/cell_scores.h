@@ -6,10 +6,10 @@
 
 namespace mofu {
 
-inline constexpr u8 kStrongLine =
-    35;  // a line scoring this or more is one of the cell's strong lines
-inline constexpr u8 kStrongBonus =
-    5;  // for the line that makes the strong-line count 2, and later ones while it stays 2
+// A line scoring this or more is one of the cell's strong lines. The bonus goes to the line
+// that makes the strong-line count 2, and to later lines while it stays 2.
+inline constexpr u8 kStrongLine = 35;
+inline constexpr u8 kStrongBonus = 5;
 
 // Every empty playing cell of layer `side` back to the base score, so the scores that follow
 // depend on the pieces alone.
