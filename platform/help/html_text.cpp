@@ -11,6 +11,9 @@ namespace {
 // A declaration must stand in the head; looking further would pick up prose about charsets.
 constexpr qsizetype kDeclarationWindow = 2048;
 
+// The longest character reference we decode, "#x10FFFF" or "quot", with room to spare.
+constexpr qsizetype kMaxReferenceLength = 10;
+
 bool IsCharsetNameByte(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
            c == '_' || c == '.' || c == ':';
@@ -69,9 +72,12 @@ QString DecodeEntities(const QString& text) {
     qsizetype i = 0;
     while (i < text.size()) {
         const QChar c = text[i];
-        const qsizetype semicolon = c == u'&' ? text.indexOf(u';', i + 1) : -1;
-        // References are short; a far semicolon belongs to something else.
-        if (semicolon < 0 || semicolon - i > 10) {
+        // References are short: look for the semicolon only just ahead, which also keeps a
+        // value full of bare ampersands from being scanned to its end again and again.
+        const qsizetype nearby =
+            c == u'&' ? QStringView(text).mid(i + 1, kMaxReferenceLength).indexOf(u';') : -1;
+        const qsizetype semicolon = nearby < 0 ? -1 : i + 1 + nearby;
+        if (semicolon < 0) {
             out.append(c);
             ++i;
             continue;
