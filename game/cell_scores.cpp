@@ -19,11 +19,16 @@ inline constexpr int kLineCount = 4;
 void ScoreCell(GridLayer& layer, const PieceWalker& walker, u8 col, u8 row) {
     u8 run[8];
     u8 closed[8];
+    u8 hasNeighbour = 0;
     for (int d = 0; d < 8; ++d) {
         const WalkEnd end = walker.Walk(col, row, d);
         run[d] = end.Run;
         closed[d] = IsOccupied(layer[end.Col][end.Row]) ? 1 : 0;
+        hasNeighbour |= end.Run;
     }
+    // With no piece of the side next to it, every line of the cell has A = 0 and scores 20 at
+    // most, none is strong, and the reset value of 20 stands: the lines need not be scored.
+    if (hasNeighbour == 0) return;
 
     // The cell's present value, kept in a local until the end: the cell takes a line's score
     // whenever it is higher.
