@@ -9,7 +9,8 @@
 
 namespace mofu {
 
-DropSound::DropSound(QObject* parent) : QObject(parent) {}
+DropSound::DropSound(std::function<void()> beep, QObject* parent)
+    : QObject(parent), beep_(beep ? std::move(beep) : [] { QApplication::beep(); }) {}
 
 QSoundEffect* DropSound::EffectFor(const QString& bareName) {
     if (auto found = effects_.constFind(bareName); found != effects_.constEnd()) return *found;
@@ -17,6 +18,7 @@ QSoundEffect* DropSound::EffectFor(const QString& bareName) {
     QSoundEffect* effect = nullptr;
     if (QFileInfo(path).isFile()) {
         effect = new QSoundEffect(this);
+        connect(effect, &QSoundEffect::statusChanged, this, [this, effect] { OnStatusChanged(effect); });
         effect->setSource(QUrl::fromLocalFile(path));
     }
     effects_.insert(bareName, effect);
@@ -29,11 +31,21 @@ void DropSound::PlayAsync(const QString& bareName) {
     QSoundEffect* effect = EffectFor(bareName);
     // A file that is missing or that the decoder refused: the desktop's default sound.
     if (!effect || effect->status() == QSoundEffect::Error) {
-        QApplication::beep();
+        beep_();
         return;
     }
+    if (effect->status() != QSoundEffect::Ready) ++playsWhileLoading_[effect];
     effect->stop();
-    effect->play();  // queued by Qt until loading has finished
+    effect->play();  // Qt plays it once loading has finished
+}
+
+// Loading is asynchronous: a file found unreadable only now still owes its beep.
+void DropSound::OnStatusChanged(QSoundEffect* effect) {
+    const auto status = effect->status();
+    if (status == QSoundEffect::Loading || status == QSoundEffect::Null) return;
+    const int owed = playsWhileLoading_.take(effect);
+    if (status == QSoundEffect::Error)
+        for (int i = 0; i < owed; ++i) beep_();
 }
 
 }  // namespace mofu

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <functional>
 
 #include "sound_player.h"
 
@@ -14,14 +15,18 @@ namespace mofu {
 class DropSound final : public QObject, public SoundPlayer {
     Q_OBJECT
 public:
-    explicit DropSound(QObject* parent = nullptr);
+    // `beep` is the desktop's default sound; a test may listen instead.
+    explicit DropSound(std::function<void()> beep = {}, QObject* parent = nullptr);
     void PlayAsync(const QString& bareName) override;
     void Preload(const QString& bareName) override;
 
 private:
     QSoundEffect* EffectFor(const QString& bareName);  // null when the file is missing
+    void OnStatusChanged(QSoundEffect* effect);
 
+    std::function<void()> beep_;
     QHash<QString, QSoundEffect*> effects_;
+    QHash<QSoundEffect*, int> playsWhileLoading_;  // each owes a beep if loading fails
 };
 
 }  // namespace mofu
