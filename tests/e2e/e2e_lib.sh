@@ -30,7 +30,14 @@ wait_for() {
     return 1
 }
 
-visible_window() { xdotool search --onlyvisible --name "^$1\$" | head -n 1; }
+# Window names are regular expressions.
+# Prints the first visible window of that name; fails when there is none.
+visible_window() {
+    local found
+    found=$(xdotool search --onlyvisible --name "$1") || return 1
+    echo "${found%%$'\n'*}"
+}
+no_visible_window() { visible_window "$1" >/dev/null || echo gone; }
 process_gone() { kill -0 "$pid" 2>/dev/null || echo gone; }
 
 # With no window manager keys go nowhere until a window has the focus.
@@ -51,9 +58,10 @@ client_picture() {
     xwd -id "$window" -silent | convert xwd:- -crop "288x256+0+$((height - 256))" +repage "$out"
 }
 
-# Waits for the process to end and prints its exit code.
-exit_code_of() {
+# Waits up to ten seconds for the program to end and sets `code` to its exit code.
+wait_exit() {
     wait_for --tries 100 process_gone >/dev/null || fail "the program did not end"
-    wait "$pid" 2>/dev/null
-    echo $?
+    code=0
+    wait "$pid" || code=$?
+    pid=
 }

@@ -1,52 +1,11 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # End to end, under an X server (xvfb-run): Help in the real program opens the viewer with
 # the help's contents, the version box opens and Enter closes it, and neither stops the
 # game's timer. Usage: help_e2e.sh /path/to/mofu
 set -eu
 
 program=$1
-workdir=$(mktemp -d)
-log="$workdir/mofu.log"
-pid=
-cleanup() {
-    if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
-    rm -rf "$workdir"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    [ -f "$log" ] && sed 's/^/  mofu: /' "$log" >&2
-    exit 1
-}
-
-# Polls a command for up to five seconds; prints its output when it succeeds.
-wait_for() {
-    tries=50
-    while [ "$tries" -gt 0 ]; do
-        if out=$("$@" 2>/dev/null) && [ -n "$out" ]; then
-            echo "$out"
-            return 0
-        fi
-        tries=$((tries - 1))
-        sleep 0.1
-    done
-    return 1
-}
-
-visible_window() { xdotool search --onlyvisible --name "$1"; }
-no_visible_window() { visible_window "$1" >/dev/null || echo gone; }
-
-# With no window manager the keys go nowhere until we give a window the focus.
-keys_to() {
-    window=$1
-    shift
-    xdotool windowfocus --sync "$window"
-    for key in "$@"; do
-        xdotool key "$key"
-        sleep 0.3
-    done
-}
+. "$(dirname "$0")/e2e_lib.sh"
 
 # The pieces on the board change their picture at every tick of the one-second timer:
 # over three seconds the board must show at least two different pictures.
@@ -115,14 +74,6 @@ assert_timer_runs "after the version box"
 
 # Game > Exit ends the program, viewer and all, with exit code 0.
 keys_to "$main" alt+g x
-tries=50
-while kill -0 "$pid" 2>/dev/null && [ "$tries" -gt 0 ]; do
-    tries=$((tries - 1))
-    sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "Exit left the program running"
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fail "the program ended with exit code $status"
+wait_exit
+[ "$code" -eq 0 ] || fail "the program ended with exit code $code"
 echo "PASS"

@@ -9,7 +9,7 @@ program=$1
 cd "$workdir"
 "$program" >"$log" 2>&1 &
 pid=$!
-main=$(wait_for visible_window "もふつみき") || fail "no main window"
+main=$(wait_for visible_window "^もふつみき$") || fail "no main window"
 keys_to "$main" alt+g s
 
 # Click the board through its columns until a game result is announced; the computer
@@ -22,7 +22,7 @@ for move in $(seq 1 30); do
     column=$(( (move * 3) % 7 + 1 ))
     xdotool windowraise "$main"
     xdotool mousemove $((left + 32 * column + 16)) $((board_top + 120)) sleep 0.05 click 1
-    if result=$(wait_for --tries 13 visible_window "情報"); then break; fi
+    if result=$(wait_for --tries 13 visible_window "^情報$"); then break; fi
 done
 [ -n "$result" ] || fail "no result box after 30 moves"
 xdotool windowfocus --sync "$result"
@@ -31,7 +31,7 @@ sleep 0.5
 [ -z "$(xdotool search --onlyvisible --name '^情報$')" ] || fail "the result box stayed open"
 
 keys_to "$main" ctrl+d
-monitor=$(wait_for visible_window "MOFU Debug") || fail "Ctrl+D did not show the monitor"
+monitor=$(wait_for visible_window "^MOFU Debug$") || fail "Ctrl+D did not show the monitor"
 xdotool windowraise "$monitor"
 read -r mx my < <(xwininfo -id "$monitor" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}')
 xdotool mousemove $((mx + 60)) $((my + 60)) click 1
@@ -46,6 +46,6 @@ lines=$(( $(wc -l <<<"$text") ))
 [ "$lines" -eq $((28 * drops - 1)) ] || fail "$lines lines for $drops drops"
 
 keys_to "$main" alt+g x
-code=$(exit_code_of)
+wait_exit
 [ "$code" -eq 0 ] || fail "exit code $code"
 echo "play_e2e: passed after $drops drops"

@@ -11,7 +11,7 @@ data=$2
 cd "$workdir"  # not the program's directory: the data is found beside the program
 "$program" >"$log" 2>&1 &
 pid=$!
-main=$(wait_for visible_window "もふつみき") || fail "no main window"
+main=$(wait_for visible_window "^もふつみき$") || fail "no main window"
 windows=$(xdotool search --onlyvisible --pid "$pid" | wc -l)
 [ "$windows" -eq 1 ] || fail "$windows visible windows, expected 1"
 
@@ -22,7 +22,7 @@ differing=$(compare -metric AE "$expected" "$workdir/shown.png" null: 2>&1)
 [ "$differing" = "0" ] || fail "$differing pixels differ from the backdrop"
 
 keys_to "$main" alt+g x
-code=$(exit_code_of)
+wait_exit
 [ "$code" -eq 0 ] || fail "exit code $code after Exit"
 
 # A tile strip that is not a bitmap, in the working directory where it is looked for first.
@@ -30,10 +30,10 @@ cp "$data/mofudemo.bmp" "$workdir/"
 echo "not a picture" >"$workdir/mofupatn.bmp"
 "$program" >"$log" 2>&1 &
 pid=$!
-box=$(wait_for visible_window "もふつみき") || fail "no error box"
+box=$(wait_for visible_window "^もふつみき$") || fail "no error box"
 [ "$(xdotool search --onlyvisible --pid "$pid" | wc -l)" -eq 1 ] || fail "more than the error box"
 xdotool windowfocus --sync "$box"
 xdotool key Return
-code=$(exit_code_of)
+wait_exit
 [ "$code" -ne 0 ] || fail "exit code 0 after a broken picture"
 echo "startup_e2e: passed"
