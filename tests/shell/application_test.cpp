@@ -1,5 +1,5 @@
 // An error thrown inside an event handler is shown in a standard error box and the
-// program goes on; the spec's two font faces are mapped to installed Japanese fonts.
+// program goes on; the two Windows font faces the windows ask for reach installed Japanese fonts.
 #include <QFontInfo>
 #include <QMessageBox>
 #include <QTimer>
