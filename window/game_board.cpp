@@ -43,8 +43,9 @@ TGameBoard::TGameBoard(GameBoardServices services, QWidget* parent)
     timer_->setInterval(1000);
     connect(timer_, &QTimer::timeout, this, &TGameBoard::TimerTimer);
     timer_->start();
-    // Get the drop sound ready once the window is up, not during start-up.
-    QTimer::singleShot(0, this, [this] { sound_->Preload(QStringLiteral("mofu.wav")); });
+    // Get the drop sound ready a moment after the window is up, so that opening the audio
+    // device does not hold up the first picture; a drop before then loads it itself.
+    QTimer::singleShot(1000, this, [this] { sound_->Preload(QStringLiteral("mofu.wav")); });
 }
 
 TGameBoard::~TGameBoard() = default;
