@@ -2,9 +2,10 @@
 // 161 one-pixel steps, each a present of the 288 x 256 picture, then the landing,
 // both evaluations and the monitor. Run on a real display (or under xvfb-run):
 //   build/release/bin/fall_bench
+#include <benchmark/benchmark.h>
+
 #include <QApplication>
 #include <QTimer>
-#include <benchmark/benchmark.h>
 
 #include "window/board_view.h"
 #include "window/game_board.h"
@@ -12,7 +13,7 @@
 namespace {
 
 class SilentSound final : public mofu::SoundPlayer {
-public:
+  public:
     void PlayAsync(const QString&) override {}
 };
 

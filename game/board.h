@@ -27,8 +27,12 @@ inline constexpr u8 kWall = 99;
 inline constexpr u8 kOccupied = 80;
 inline constexpr u8 kBaseScore = 20;
 
-inline constexpr bool IsEmpty(u8 cell) { return cell < kOccupied; }
-inline constexpr bool IsOccupied(u8 cell) { return cell >= kOccupied; }
+inline constexpr bool IsEmpty(u8 cell) {
+    return cell < kOccupied;
+}
+inline constexpr bool IsOccupied(u8 cell) {
+    return cell >= kOccupied;
+}
 
 // Board[layer][column][row]: layer outermost, row innermost.
 using GridLayer = std::array<std::array<u8, kGridRows>, kGridCols>;
@@ -43,8 +47,8 @@ static_assert([] {
         if (kDirCol[d + 4] != -kDirCol[d] || kDirRow[d + 4] != -kDirRow[d]) return false;
     return true;
 }());
-static_assert(kPieceCode[0] >= kOccupied && kPieceCode[1] >= kOccupied &&
-              kPieceCode[0] != kWall && kPieceCode[1] != kWall);
+static_assert(kPieceCode[0] >= kOccupied && kPieceCode[1] >= kOccupied && kPieceCode[0] != kWall &&
+              kPieceCode[1] != kWall);
 
 // One candidate move of a layer: the landing cell of a column and its corrected score.
 struct Candidate {
@@ -56,8 +60,8 @@ struct Candidate {
 using CandidateLayer = std::array<Candidate, kPlayCols>;
 using CandidateTable = std::array<CandidateLayer, 2>;
 
-enum : u8 { kIdle = 0, kPlaying = 1, kOver = 2 };                          // GameState
-enum : u8 { kSide0Wins = 0, kSide1Wins = 1, kDraw = 2, kGoesOn = 3 };      // CheckResult
+enum : u8 { kIdle = 0, kPlaying = 1, kOver = 2 };                      // GameState
+enum : u8 { kSide0Wins = 0, kSide1Wins = 1, kDraw = 2, kGoesOn = 3 };  // CheckResult
 
 // All of the game's state, one instance per game window.
 struct Game {

@@ -8,7 +8,7 @@
 namespace mofu {
 
 class RandomSource {
-public:
+  public:
     virtual ~RandomSource() = default;
     // A whole number from 0 to n - 1, each equally likely. n >= 1.
     virtual std::uint32_t Random(std::uint32_t n) = 0;
@@ -16,11 +16,11 @@ public:
 
 // The real generator: seeded once from the clock when the main window is created.
 class ClockRandom final : public RandomSource {
-public:
+  public:
     void SeedFromClock();
     std::uint32_t Random(std::uint32_t n) override;
 
-private:
+  private:
     std::mt19937 engine_;
 };
 

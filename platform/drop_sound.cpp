@@ -18,14 +18,17 @@ QSoundEffect* DropSound::EffectFor(const QString& bareName) {
     QSoundEffect* effect = nullptr;
     if (QFileInfo(path).isFile()) {
         effect = new QSoundEffect(this);
-        connect(effect, &QSoundEffect::statusChanged, this, [this, effect] { OnStatusChanged(effect); });
+        connect(effect, &QSoundEffect::statusChanged, this,
+                [this, effect] { OnStatusChanged(effect); });
         effect->setSource(QUrl::fromLocalFile(path));
     }
     effects_.insert(bareName, effect);
     return effect;
 }
 
-void DropSound::Preload(const QString& bareName) { EffectFor(bareName); }
+void DropSound::Preload(const QString& bareName) {
+    EffectFor(bareName);
+}
 
 void DropSound::PlayAsync(const QString& bareName) {
     QSoundEffect* effect = EffectFor(bareName);

@@ -14,13 +14,13 @@ namespace mofu {
 
 class DropSound final : public QObject, public SoundPlayer {
     Q_OBJECT
-public:
+  public:
     // `beep` is the desktop's default sound; a test may listen instead.
     explicit DropSound(std::function<void()> beep = {}, QObject* parent = nullptr);
     void PlayAsync(const QString& bareName) override;
     void Preload(const QString& bareName) override;
 
-private:
+  private:
     QSoundEffect* EffectFor(const QString& bareName);  // null when the file is missing
     void OnStatusChanged(QSoundEffect* effect);
 

@@ -23,7 +23,8 @@ void ImageList::Draw(QImage& target, int x, int y, int index) const {
     const Entry& entry = images_[static_cast<size_t>(index)];
     // Clip to the target so a tile may be drawn partly outside it.
     const int x0 = std::max(0, -x), y0 = std::max(0, -y);
-    const int x1 = std::min(width_, target.width() - x), y1 = std::min(height_, target.height() - y);
+    const int x1 = std::min(width_, target.width() - x),
+              y1 = std::min(height_, target.height() - y);
     for (int ty = y0; ty < y1; ++ty) {
         const auto* src = reinterpret_cast<const QRgb*>(entry.pixels.constScanLine(ty));
         auto* dst = reinterpret_cast<QRgb*>(target.scanLine(y + ty)) + x;

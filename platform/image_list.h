@@ -9,7 +9,7 @@
 namespace mofu {
 
 class ImageList {
-public:
+  public:
     ImageList(int width, int height) : width_(width), height_(height) {}
 
     // Keeps its own copy of `image` (which must be width x height).
@@ -20,10 +20,10 @@ public:
     int Width() const { return width_; }
     int Height() const { return height_; }
 
-private:
+  private:
     struct Entry {
-        QImage pixels;               // RGB32
-        std::vector<bool> opaque;    // row-major, false where the mask colour was
+        QImage pixels;             // RGB32
+        std::vector<bool> opaque;  // row-major, false where the mask colour was
     };
     int width_;
     int height_;

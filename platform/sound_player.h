@@ -7,7 +7,7 @@
 namespace mofu {
 
 class SoundPlayer {
-public:
+  public:
     virtual ~SoundPlayer() = default;
     // Returns at once. A sound still playing is cut off and started again.
     virtual void PlayAsync(const QString& bareName) = 0;

@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
     app.setApplicationName(QStringLiteral("もふつみき"));
     app.setWindowIcon(mofu::MofuIcon());
     mofu::MapFontNames();
-    QApplication::setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), QApplication::font().pointSize()));
+    QApplication::setFont(
+        QFont(QStringLiteral("ＭＳ Ｐゴシック"), QApplication::font().pointSize()));
 
     std::unique_ptr<mofu::TGameBoard> gameBoard;
     try {

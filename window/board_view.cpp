@@ -51,6 +51,8 @@ void BoardView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 // The second press of a double click is not a click: its release is ignored too.
-void BoardView::mouseDoubleClickEvent(QMouseEvent*) { pressed_ = false; }
+void BoardView::mouseDoubleClickEvent(QMouseEvent*) {
+    pressed_ = false;
+}
 
 }  // namespace mofu

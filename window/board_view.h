@@ -10,7 +10,7 @@ namespace mofu {
 
 class BoardView : public QWidget {
     Q_OBJECT
-public:
+  public:
     BoardView(const QImage& backBuffer, QWidget* parent);
 
     // Copies the whole back buffer to the screen now.
@@ -20,14 +20,14 @@ public:
     std::function<void(int x, int y)> onMouseMove;  // picture coordinates
     std::function<void()> onClick;                  // left press and release over the view
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
-private:
+  private:
     qreal PictureScale() const;
 
     const QImage& backBuffer_;

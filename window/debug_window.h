@@ -10,7 +10,7 @@ namespace mofu {
 
 class TDebug : public QWidget {
     Q_OBJECT
-public:
+  public:
     // Owned by the main window (as a separate top-level window) so that closing
     // the main window ends the program.
     explicit TDebug(QWidget* owner);

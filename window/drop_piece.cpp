@@ -20,9 +20,12 @@ inline constexpr int kEmptyCellTile = 6;
 
 QString ResultMessage(u8 result) {
     switch (result) {
-        case kSide0Wins: return QStringLiteral("\"もふ\" が勝ちました。");
-        case kSide1Wins: return QStringLiteral("\"おむすび\" が勝ちました。");
-        default: return QStringLiteral("\"引き分け\" でした。");
+        case kSide0Wins:
+            return QStringLiteral("\"もふ\" が勝ちました。");
+        case kSide1Wins:
+            return QStringLiteral("\"おむすび\" が勝ちました。");
+        default:
+            return QStringLiteral("\"引き分け\" でした。");
     }
 }
 
@@ -70,7 +73,9 @@ void TGameBoard::ShowResult(u8 result) {
     box.exec();
 }
 
-void TGameBoard::ComputerMove() { DropPiece(1, ChooseComputerColumn(game_, *random_)); }
+void TGameBoard::ComputerMove() {
+    DropPiece(1, ChooseComputerColumn(game_, *random_));
+}
 
 void TGameBoard::DumpEvaluation() {
     if (!Debug) return;

@@ -64,7 +64,8 @@ void TGameBoard::FormCreate() {
     const QImage tileSheet =
         LoadBitmap(QStringLiteral("mofupatn.bmp"), {kTileSize * kTileCount, kTileSize});
     for (int i = 0; i < kTileCount; ++i)
-        imgList_.Add(tileSheet.copy(kTileSize * i, 0, kTileSize, kTileSize), QColor::fromRgb(kMaskColour));
+        imgList_.Add(tileSheet.copy(kTileSize * i, 0, kTileSize, kTileSize),
+                     QColor::fromRgb(kMaskColour));
 
     animFrames_ = {{{0, 1, 2, 1}, {3, 4, 5, 4}}};
     animPhase_ = 0;
@@ -73,9 +74,13 @@ void TGameBoard::FormCreate() {
     if (ownRandom_) ownRandom_->SeedFromClock();
 }
 
-void TGameBoard::DrawTile(int tile, int x, int y) { imgList_.Draw(backBuffer_, x, y, tile); }
+void TGameBoard::DrawTile(int tile, int x, int y) {
+    imgList_.Draw(backBuffer_, x, y, tile);
+}
 
-void TGameBoard::Present() { view_->Present(); }
+void TGameBoard::Present() {
+    view_->Present();
+}
 
 void TGameBoard::ShowBackdrop() {
     std::copy_n(backdrop_.constBits(), backdrop_.sizeInBytes(), backBuffer_.bits());
@@ -88,7 +93,8 @@ void TGameBoard::DrawEmptyBoard() {
         DrawTile(kFrameTile, 0, kTileSize * r);
         for (int c = kFirstCol; c <= kLastCol; ++c) {
             DrawTile(kFrameTile, kTileSize * c, kTileSize * r);
-            if (r >= kTopRow && r <= kBottomRow) DrawTile(kEmptyCellTile, kTileSize * c, kTileSize * r);
+            if (r >= kTopRow && r <= kBottomRow)
+                DrawTile(kEmptyCellTile, kTileSize * c, kTileSize * r);
         }
         DrawTile(kFrameTile, kTileSize * (kGridCols - 1), kTileSize * r);
     }
@@ -97,7 +103,8 @@ void TGameBoard::DrawEmptyBoard() {
 
 // FormKeyDown: only Ctrl+D, with neither Shift nor Alt, toggles the monitor.
 void TGameBoard::keyPressEvent(QKeyEvent* event) {
-    const auto held = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    const auto held =
+        event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
     if (event->key() != Qt::Key_D || held != Qt::ControlModifier) {
         QMainWindow::keyPressEvent(event);
         return;

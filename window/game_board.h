@@ -9,9 +9,9 @@
 #include <array>
 #include <memory>
 
+#include "debug_window.h"
 #include "game/board.h"
 #include "game/random_source.h"
-#include "debug_window.h"
 #include "main_menu.h"
 #include "platform/image_list.h"
 #include "platform/sound_player.h"
@@ -32,7 +32,7 @@ struct GameBoardServices {
 
 class TGameBoard : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     // Runs FormCreate; throws PictureError when a picture cannot be used.
     explicit TGameBoard(GameBoardServices services = {}, QWidget* parent = nullptr);
     ~TGameBoard() override;
@@ -74,12 +74,12 @@ public:
     u8 AnimPhase() const { return animPhase_; }
     const ImageList& Tiles() const { return imgList_; }
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;  // FormKeyDown
     void showEvent(QShowEvent* event) override;     // FormShow
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void FormCreate();
     void ConnectMenu();
     void DrawTile(int tile, int x, int y);

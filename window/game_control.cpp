@@ -36,7 +36,9 @@ void TGameBoard::ConnectMenu() {
     on(menu_.Varsion, &TGameBoard::VarsionClick);
 }
 
-bool TGameBoard::OnePlayer() const { return menu_.Mode1P->isChecked(); }
+bool TGameBoard::OnePlayer() const {
+    return menu_.Mode1P->isChecked();
+}
 
 void TGameBoard::StartClick() {
     DrawEmptyBoard();
@@ -61,7 +63,9 @@ void TGameBoard::StopClick() {
     Present();
 }
 
-void TGameBoard::ExitClick() { close(); }
+void TGameBoard::ExitClick() {
+    close();
+}
 
 void TGameBoard::Mode1PClick() {
     menu_.Mode1P->setChecked(true);
@@ -83,7 +87,9 @@ void TGameBoard::Attack2PClick() {
     menu_.Attack2P->setChecked(true);
 }
 
-void TGameBoard::SoundClick() { menu_.Sound->setChecked(!menu_.Sound->isChecked()); }
+void TGameBoard::SoundClick() {
+    menu_.Sound->setChecked(!menu_.Sound->isChecked());
+}
 
 void TGameBoard::TopicClick() {
     if (Help) Help->ShowChmHelp(this, QStringLiteral("mofu.chm"));
@@ -110,7 +116,8 @@ void TGameBoard::FormMouseMove(int x, int /*y*/) {
 void TGameBoard::FormClick() {
     const bool mayMove = game_.GameState == kPlaying && (OnePlayer() ? game_.Turn == 0 : true);
     if (!mayMove) return;
-    if (!IsEmpty(game_.Board[0][game_.CursorCol][kTopRow])) return;  // full column, or no cursor yet
+    if (!IsEmpty(game_.Board[0][game_.CursorCol][kTopRow]))
+        return;  // full column, or no cursor yet
     DropPiece(game_.Turn, game_.CursorCol);
     game_.Turn = static_cast<u8>((game_.Turn + 1) % 2);
 }

@@ -51,7 +51,8 @@ MainMenu BuildMainMenu(QMainWindow* window) {
     m.Mode2P = AddCheckItem(m.PlayMode, "Mode2P", QStringLiteral("2 Player"), false);
     m.FirstAttack = AddMenu(bar, m.Option, "FirstAttack", QStringLiteral("&First Attack"));
     m.Attack1P = AddCheckItem(m.FirstAttack, "Attack1P", QStringLiteral("Player 1"), true);
-    m.Attack2P = AddCheckItem(m.FirstAttack, "Attack2P", QStringLiteral("Computer or Player2"), false);
+    m.Attack2P =
+        AddCheckItem(m.FirstAttack, "Attack2P", QStringLiteral("Computer or Player2"), false);
     m.Sound = AddCheckItem(m.Option, "Sound", QStringLiteral("&Sound"), true);
 
     m.Help = AddMenu(bar, nullptr, "Help", QStringLiteral("&Help"));

@@ -16,7 +16,7 @@ inline constexpr int kTileCount = 9;
 inline constexpr int kMaxBitmapSide = 16384;  // larger headers are refused before any allocation
 
 class PictureError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

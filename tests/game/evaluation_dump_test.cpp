@@ -49,8 +49,8 @@ TEST(EvaluationDump, NumberRule) {
     const struct {
         u8 value;
         const char* text;
-    } cases[] = {{0, "00 "}, {6, "06 "}, {9, "09 "}, {10, "10 "}, {85, "85 "}, {100, "100 "},
-                 {255, "255 "}};
+    } cases[] = {{0, "00 "},  {6, "06 "},    {9, "09 "},   {10, "10 "},
+                 {85, "85 "}, {100, "100 "}, {255, "255 "}};
     for (const auto& c : cases) {
         game.Candidates[1][6].Row = c.value;
         const auto lines = DumpEvaluationLines(game);

@@ -1,17 +1,17 @@
 // An error thrown inside an event handler is shown in a standard error box and the
 // program goes on; the two Windows font faces the windows ask for reach installed Japanese fonts.
+#include "shell/application.h"
+
 #include <QFontInfo>
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
 #include <stdexcept>
 
-#include "shell/application.h"
-
 namespace {
 
 class ThrowingHandler : public QObject {
-public:
+  public:
     bool event(QEvent* event) override {
         if (event->type() == QEvent::User) throw std::runtime_error("the handler failed");
         return QObject::event(event);
@@ -23,7 +23,7 @@ public:
 class ApplicationTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void errorInAHandlerIsShownAndTheProgramGoesOn() {
         QString title, text;
         QTimer poll;

@@ -1,9 +1,10 @@
 // The drop sound: a missing or unreadable file beeps instead, a good file does not,
 // and playing never waits for the sound.
+#include "platform/drop_sound.h"
+
 #include <QFile>
 #include <QtTest>
 
-#include "platform/drop_sound.h"
 #include "window_test_support.h"
 
 using namespace mofu;
@@ -11,7 +12,7 @@ using namespace mofu;
 class DropSoundTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void beepsInsteadOfAFileThatCannotBePlayed_data() {
         QTest::addColumn<QByteArray>("content");  // empty: no such file
         QTest::addColumn<int>("beeps");

@@ -1,6 +1,8 @@
 // The main window driven through its handlers and real mouse and key events:
 // whole games, the computer's turn, the click rules, the menus' states, the
 // monitor, the animation, the fall and the sound.
+#include "window/game_board.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QMenu>
@@ -13,7 +15,6 @@
 #include "shell/about_box.h"
 #include "window/board_view.h"
 #include "window/debug_window.h"
-#include "window/game_board.h"
 #include "window_test_support.h"
 
 using namespace mofu;
@@ -51,7 +52,9 @@ struct Rig {
         MoveTo(QPoint(32 * column + 16, 100));
         QTest::mouseClick(board.View(), Qt::LeftButton, {}, QPoint(32 * column + 16, 100));
     }
-    QRgb CellCentre(int c, int r) const { return board.BackBuffer().pixel(32 * c + 16, 32 * r + 16); }
+    QRgb CellCentre(int c, int r) const {
+        return board.BackBuffer().pixel(32 * c + 16, 32 * r + 16);
+    }
 };
 
 // What a modal box said, and the game's state while it was up.
@@ -100,7 +103,7 @@ bool operator==(MenuStates a, MenuStates b) {
 class GameBoardTest : public QObject {
     Q_OBJECT
 
-private:
+  private:
     // Plays `moves` (columns, alternating sides) by real clicks in two-player mode,
     // checking the monitor after every drop; the last move's box is answered.
     void PlayTwoPlayerGame(Rig& rig, const QString& moves, BoxSeen* seen) {
@@ -122,7 +125,7 @@ private:
         }
     }
 
-private slots:
+  private slots:
     void twoPlayerGameToAWin() {
         Rig rig;
         BoxSeen seen;
@@ -299,9 +302,9 @@ private slots:
         rig.board.FormMouseMove(32 * 3 + 31, 200);
         QCOMPARE(rig.game().CursorCol, u8(3));
         QCOMPARE(rig.board.View()->PresentCount(), presents + 1);
-        for (int c = 1; c <= 7; ++c)
-            QCOMPARE(rig.CellCentre(c, 1), TileColour(c == 3 ? 7 : 6));
-        QCOMPARE(rig.board.BackBuffer().pixel(32 * 3 + 1, 33), TileColour(6));  // teal part of the cursor
+        for (int c = 1; c <= 7; ++c) QCOMPARE(rig.CellCentre(c, 1), TileColour(c == 3 ? 7 : 6));
+        QCOMPARE(rig.board.BackBuffer().pixel(32 * 3 + 1, 33),
+                 TileColour(6));  // teal part of the cursor
     }
 
     void monitorToggleKeys_data() {

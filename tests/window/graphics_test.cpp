@@ -15,8 +15,10 @@ using namespace mofu::test;
 class GraphicsTest : public QObject {
     Q_OBJECT
 
-private:
-    static QImage Cell(const QImage& picture, int c, int r) { return picture.copy(32 * c, 32 * r, 32, 32); }
+  private:
+    static QImage Cell(const QImage& picture, int c, int r) {
+        return picture.copy(32 * c, 32 * r, 32, 32);
+    }
 
     // What a tile drawn over `under` looks like: teal pixels let `under` through.
     static QImage TileOver(int tile, const QImage& under) {
@@ -27,7 +29,7 @@ private:
         return out;
     }
 
-private slots:
+  private slots:
     void maskColourIsExactlyTeal() {
         // One pixel of each kind: exactly teal, and teal off by one in each channel.
         QImage tile(32, 32, QImage::Format_RGB32);
@@ -61,7 +63,8 @@ private slots:
         const QImage small = MakeBackdrop(100, 50);
         PictureDir dir(small);
         TGameBoard board;
-        QCOMPARE(board.BackBuffer().copy(0, 0, 100, 50), small.convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(board.BackBuffer().copy(0, 0, 100, 50),
+                 small.convertToFormat(QImage::Format_RGB32));
         const QRgb fill = board.BackBuffer().pixel(287, 255);
         QCOMPARE(board.BackBuffer().pixel(100, 0), fill);
         QCOMPARE(board.BackBuffer().pixel(0, 50), fill);
@@ -123,9 +126,11 @@ private slots:
         absurd[28] = 24;
 
         QTest::newRow("missing backdrop") << "mofudemo.bmp" << QByteArray() << "does not exist";
-        QTest::newRow("unreadable strip") << "mofupatn.bmp" << QByteArray("<dir>") << "cannot be read";
+        QTest::newRow("unreadable strip")
+            << "mofupatn.bmp" << QByteArray("<dir>") << "cannot be read";
         QTest::newRow("strip is a PNG") << "mofupatn.bmp" << png << "not a Windows bitmap";
-        QTest::newRow("garbage backdrop") << "mofudemo.bmp" << QByteArray("hello") << "not a Windows bitmap";
+        QTest::newRow("garbage backdrop")
+            << "mofudemo.bmp" << QByteArray("hello") << "not a Windows bitmap";
         QTest::newRow("strip too small") << "mofupatn.bmp" << smallStrip << "287 x 32";
         QTest::newRow("absurd header") << "mofupatn.bmp" << absurd << "impossible size";
     }

@@ -19,22 +19,14 @@ namespace {
 // One row per menu entry in display order: "name|caption|flags", flags from
 // c (checkable and checked), u (checkable, unchecked), d (disabled), s (separator), m (submenu).
 const char* const kMenuTable[] = {
-    "Game|&Game|m",
-    "Start|&Start|",
-    "Stop|Sto&p|d",
-    "N1||s",
-    "Exit|E&xit|",
-    "Option|&Option|m",
-    "PlayMode|&Play Mode|m",
-    "Mode1P|1 Player|c",
-    "Mode2P|2 Player|u",
-    "FirstAttack|&First Attack|m",
-    "Attack1P|Player 1|c",
-    "Attack2P|Computer or Player2|u",
-    "Sound|&Sound|c",
-    "Help|&Help|m",
-    "Topic|&Help|",
-    "N2||s",
+    "Game|&Game|m",          "Start|&Start|",
+    "Stop|Sto&p|d",          "N1||s",
+    "Exit|E&xit|",           "Option|&Option|m",
+    "PlayMode|&Play Mode|m", "Mode1P|1 Player|c",
+    "Mode2P|2 Player|u",     "FirstAttack|&First Attack|m",
+    "Attack1P|Player 1|c",   "Attack2P|Computer or Player2|u",
+    "Sound|&Sound|c",        "Help|&Help|m",
+    "Topic|&Help|",          "N2||s",
     "Varsion|&Varsion|",
 };
 
@@ -55,7 +47,7 @@ void Flatten(const QList<QAction*>& actions, QStringList& rows) {
 class MainWindowTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void menuIsTheDesignedTable() {
         PictureDir pictures;
         TGameBoard board;
@@ -107,11 +99,13 @@ private slots:
         for (const QPoint at : {QPoint(0, 0), QPoint(100, 37), QPoint(287, 255)})
             for (int dy = 0; dy < factor; ++dy)
                 for (int dx = 0; dx < factor; ++dx)
-                    QCOMPARE(shown.pixel(at.x() * factor + dx, at.y() * factor + dy), picture.pixel(at));
+                    QCOMPARE(shown.pixel(at.x() * factor + dx, at.y() * factor + dy),
+                             picture.pixel(at));
         board.StartClick();
         // Logical x 100 is device pixel 100 * ratio, picture x 100 * ratio / factor.
-        QMouseEvent move(QEvent::MouseMove, QPointF(100, 100), board.View()->mapToGlobal(QPointF(100, 100)),
-                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(100, 100),
+                         board.View()->mapToGlobal(QPointF(100, 100)), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(board.View(), &move);
         QCOMPARE(int(board.State().CursorCol), int(100 * ratio / factor) / 32);
     }
