@@ -16,6 +16,7 @@ BoardView::BoardView(const QImage& backBuffer, QWidget* parent)
 void BoardView::Present() {
     ++presentCount_;
     repaint();
+    if (onPresent) onPresent();
 }
 
 // Whole-number scaling only, so the tiles stay crisp on high-DPI screens: the

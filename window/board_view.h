@@ -19,6 +19,7 @@ class BoardView : public QWidget {
 
     std::function<void(int x, int y)> onMouseMove;  // picture coordinates
     std::function<void()> onClick;                  // left press and release over the view
+    std::function<void()> onPresent;                // after every present; tests watch the fall
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -423,6 +423,31 @@ class GameBoardTest : public QObject {
         for (int r = 1; r <= landingRow; ++r) QCOMPARE(rig.CellCentre(3, r), TileColour(6));
     }
 
+    // Every present of the fall shows the piece one pixel lower, and from the 33rd step on
+    // the cell it has wholly left shows the hole again.
+    void fallMovesOnePixelPerPresent() {
+        Rig rig;
+        rig.board.StartClick();
+        const int column = 5, frame = 0;  // side 0 in phase 0
+        std::vector<QString> wrong;
+        int step = 0;
+        rig.board.View()->onPresent = [&] {
+            const QImage& shown = rig.board.BackBuffer();
+            const int x = 32 * column + 16;
+            if (step <= 160) {
+                if (shown.pixel(x, 32 + step) != TileColour(frame))
+                    wrong.push_back(QStringLiteral("step %1: no piece at its top edge").arg(step));
+                if (step >= 32 && shown.pixel(x, 32 * (step / 32) + 16) != TileColour(6))
+                    wrong.push_back(QStringLiteral("step %1: the cell above is not the hole").arg(step));
+            }
+            ++step;
+        };
+        rig.board.DropPiece(0, column);
+        rig.board.View()->onPresent = nullptr;
+        QCOMPARE(step, 162);
+        QCOMPARE(wrong, std::vector<QString>{});
+    }
+
     void soundOncePerDropAndNoneWhenUnchecked() {
         Rig rig;
         rig.board.Mode2PClick();
