@@ -11,9 +11,14 @@ static void RegisterIconResources() {
 
 namespace mofu {
 
+// The 32 x 32 picture is the icon proper; the larger ones keep it crisp on docks and
+// high-DPI task bars.
 QIcon MofuIcon() {
     RegisterIconResources();
-    return QIcon(QStringLiteral(":/icons/mofu32.png"));
+    QIcon icon(QStringLiteral(":/icons/mofu32.png"));
+    icon.addFile(QStringLiteral(":/icons/mofu48.png"));
+    icon.addFile(QStringLiteral(":/icons/mofu128.png"));
+    return icon;
 }
 
 QPixmap ProgramIconPixmap() {
