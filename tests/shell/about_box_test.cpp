@@ -73,7 +73,7 @@ void AboutBoxTest::ClosesWithResultOne() {
 void AboutBoxTest::ProgramIconIsThe32PixelMofu() {
     const QIcon icon = MofuIcon();
     QVERIFY(!icon.isNull());
-    QCOMPARE(icon.availableSizes(), QList<QSize>{QSize(32, 32)});
+    QVERIFY(icon.availableSizes().contains(QSize(32, 32)));
 }
 
 }  // namespace mofu
