@@ -126,36 +126,31 @@ class GameBoardTest : public QObject {
     }
 
   private slots:
-    void twoPlayerGameToAWin() {
+    void twoPlayerGameToItsResult_data() {
+        QTest::addColumn<QString>("moves");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("mofu wins") << "1212121" << "\"もふ\" が勝ちました。";
+        QTest::newRow("rice ball wins") << "12121232" << "\"おむすび\" が勝ちました。";
+        QTest::newRow("draw") << "442761225377252342545563474175371666631311"
+                              << "\"引き分け\" でした。";
+    }
+
+    void twoPlayerGameToItsResult() {
+        QFETCH(QString, moves);
+        QFETCH(QString, message);
         Rig rig;
         BoxSeen seen;
-        PlayTwoPlayerGame(rig, QStringLiteral("1212121"), &seen);
+        PlayTwoPlayerGame(rig, moves, &seen);
         QCOMPARE(seen.title, QStringLiteral("情報"));
-        QCOMPARE(seen.text, QStringLiteral("\"もふ\" が勝ちました。"));
+        QCOMPARE(seen.text, message);
         QCOMPARE(seen.gameState, int(kOver));
-        QCOMPARE(seen.monitorLines, 7 * 28);  // the winning drop's lines are in before the box
+        QCOMPARE(seen.monitorLines, 28 * int(moves.size()));  // the last drop's lines come first
         QVERIFY((StatesOf(rig.menu()) == MenuStates{true, true, true, true}));
         // Game over: clicks do nothing, the cursor still follows the mouse.
+        const Grid before = rig.game().Board;
         rig.Click(5);
-        QVERIFY(IsEmpty(rig.game().Board[0][5][6]));
+        QCOMPARE(rig.game().Board, before);
         QCOMPARE(rig.game().CursorCol, u8(5));
-    }
-
-    void twoPlayerGameToADraw() {
-        Rig rig;
-        BoxSeen seen;
-        PlayTwoPlayerGame(rig, QStringLiteral("442761225377252342545563474175371666631311"), &seen);
-        QCOMPARE(seen.title, QStringLiteral("情報"));
-        QCOMPARE(seen.text, QStringLiteral("\"引き分け\" でした。"));
-        QCOMPARE(seen.gameState, int(kOver));
-        QVERIFY((StatesOf(rig.menu()) == MenuStates{true, true, true, true}));
-    }
-
-    void riceBallWinMessage() {
-        Rig rig;
-        BoxSeen seen;
-        PlayTwoPlayerGame(rig, QStringLiteral("12121232"), &seen);
-        QCOMPARE(seen.text, QStringLiteral("\"おむすび\" が勝ちました。"));
     }
 
     void menuStatesFollowStartAndStop() {
