@@ -16,8 +16,6 @@
 namespace mofu {
 namespace {
 
-inline constexpr int kEmptyCellTile = 6;
-
 QString ResultMessage(u8 result) {
     switch (result) {
         case kSide0Wins:

@@ -14,14 +14,6 @@
 #include "platform/drop_sound.h"
 
 namespace mofu {
-namespace {
-
-inline constexpr QRgb kMaskColour = 0xFF008080;  // teal: red 0, green 128, blue 128
-inline constexpr int kEmptyCellTile = 6;
-inline constexpr int kFrameTile = 8;
-
-}  // namespace
-
 TGameBoard::TGameBoard(GameBoardServices services, QWidget* parent)
     : QMainWindow(parent), random_(services.random), sound_(services.sound) {
     setObjectName(QStringLiteral("GameBoard"));

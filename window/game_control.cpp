@@ -13,13 +13,6 @@
 #include "shell/chm_help.h"
 
 namespace mofu {
-namespace {
-
-inline constexpr int kEmptyCellTile = 6;
-inline constexpr int kCursorTile = 7;
-
-}  // namespace
-
 void TGameBoard::ConnectMenu() {
     const auto on = [this](QAction* item, void (TGameBoard::*handler)()) {
         connect(item, &QAction::triggered, this, handler);

@@ -15,6 +15,14 @@ inline constexpr int kTileSize = 32;
 inline constexpr int kTileCount = 9;
 inline constexpr int kMaxBitmapSide = 16384;  // larger headers are refused before any allocation
 
+// Pixels of exactly this colour in a tile are transparent: teal, red 0, green 128, blue 128.
+inline constexpr QRgb kMaskColour = 0xFF008080;
+
+// The tiles that are not pieces (0-2 are side 0's frames, 3-5 side 1's).
+inline constexpr int kEmptyCellTile = 6;
+inline constexpr int kCursorTile = 7;
+inline constexpr int kFrameTile = 8;
+
 class PictureError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
