@@ -3,9 +3,9 @@
 #include <QMessageBox>
 
 #include "application.h"
-#include "shell/about_box.h"
-#include "shell/chm_help.h"
-#include "shell/icons.h"
+#include "window/about_box.h"
+#include "platform/chm_help.h"
+#include "window/icons.h"
 #include "window/debug_window.h"
 #include "window/game_board.h"
 #include "window/pictures.h"

@@ -15,7 +15,7 @@
 #include "main_menu.h"
 #include "platform/image_list.h"
 #include "platform/sound_player.h"
-#include "shell/about_box.h"
+#include "window/about_box.h"
 
 class QTimer;
 

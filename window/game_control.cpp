@@ -9,8 +9,8 @@
 #include "game/move_choice.h"
 #include "game_board.h"
 #include "pictures.h"
-#include "shell/about_box.h"
-#include "shell/chm_help.h"
+#include "window/about_box.h"
+#include "platform/chm_help.h"
 
 namespace mofu {
 void TGameBoard::ConnectMenu() {

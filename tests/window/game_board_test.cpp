@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "game/evaluation_dump.h"
-#include "shell/about_box.h"
+#include "window/about_box.h"
 #include "window/board_view.h"
 #include "window/debug_window.h"
 #include "window_test_support.h"

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "shell/icons.h"
+#include "window/icons.h"
 
 namespace mofu {
 

@@ -1,5 +1,5 @@
 // The version box: its contents, its layout and how it closes.
-#include "shell/about_box.h"
+#include "window/about_box.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -8,7 +8,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "shell/icons.h"
+#include "window/icons.h"
 
 namespace mofu {
 

@@ -1,4 +1,4 @@
-#include "shell/icons.h"
+#include "window/icons.h"
 
 // Resources of a static library must be registered by hand before first use.
 static void RegisterIconResources() {
