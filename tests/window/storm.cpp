@@ -198,21 +198,24 @@ void Storm::SendOneEvent() {
     }
 }
 
-// The timer's own activation, as its interval ending would deliver it.
+// The timer's own activation, as its interval ending would deliver it. When the window
+// takes its ticks through the event queue, the tick is handed over from there at once, so
+// that a box it opens runs its loop inside this event, as a person's events do.
 void Storm::Tick() {
     const Game& game = board_.State();
     const bool computerToMove =
         game.GameState == kPlaying && board_.Menu().Mode1P->isChecked() && game.Turn == 1;
+    const int pieces = invariants_.Pieces();
     const u8 phase = board_.AnimPhase();
     const bool animates = game.GameState != kIdle;
-    const int pieces = invariants_.Pieces();
     Log(QStringLiteral("tick"));
     ++figures_.ticks;
     dropAllowed_ = computerToMove;
     QTimerEvent tick(board_.Timer()->timerId());
     QCoreApplication::sendEvent(board_.Timer(), &tick);
-    Expect(invariants_.Pieces() - pieces == (computerToMove ? 1 : 0),
-           QStringLiteral("the tick dropped %1 pieces").arg(invariants_.Pieces() - pieces));
+    QCoreApplication::sendPostedEvents(&board_, QEvent::MetaCall);
+    const int dropped = invariants_.Pieces() - pieces;
+    Expect(dropped == (computerToMove ? 1 : 0), QStringLiteral("the tick dropped %1 pieces").arg(dropped));
     if (!computerToMove)
         Expect(board_.AnimPhase() == (animates ? (phase + 1) % 4 : phase),
                QStringLiteral("phase %1 after a tick from %2").arg(board_.AnimPhase()).arg(phase));

@@ -42,6 +42,15 @@ QString ReplayCommand(std::uint64_t seed, long events) {
 const Storm* runningStorm = nullptr;
 QByteArray runningReplay;
 
+// The offscreen platform says for every window raised that it cannot raise it.
+QtMessageHandler testlibHandler = nullptr;
+
+void DropOffscreenNotices(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtWarningMsg && text.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    testlibHandler(type, context, text);
+}
+
 void SayWhereTheStormDied() {
     if (runningStorm == nullptr) return;
     std::fprintf(stderr, "\nThe storm died at %s\nReplay: %s\n",
@@ -60,6 +69,7 @@ class StormTest : public QObject {
                     events, qPrintable(ReplayCommand(seed, events)));
         std::fflush(stdout);
 
+        testlibHandler = qInstallMessageHandler(DropOffscreenNotices);
         QElapsedTimer clock;
         clock.start();
         Storm storm(seed, events, QStringLiteral(MOFU_HELP_ENGINE_PATH),
@@ -71,6 +81,7 @@ class StormTest : public QObject {
 #endif
         const QString failure = storm.Run();
         runningStorm = nullptr;
+        qInstallMessageHandler(testlibHandler);
 
         const StormFigures& f = storm.Figures();
         std::printf("Storm figures: events %ld, ticks %ld, drops %ld, games finished %ld, boxes answered "
