@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One entry for a fresh Debian 12 machine. Idempotent: installs only what is missing.
 #   ./dev.sh play   install, build (release) and start the game
-#   ./dev.sh test   install, build (debug) and run every test
+#   ./dev.sh test   install, build and run every test twice: in a debug build and
+#                   under AddressSanitizer and UndefinedBehaviorSanitizer (asan)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -34,8 +35,10 @@ case "${1:-}" in
         ;;
     test)
         install_missing
-        build debug
-        ctest --preset debug
+        for preset in debug asan; do
+            build "$preset"
+            ctest --preset "$preset" --parallel "$(nproc)"
+        done
         ;;
     *)
         echo "usage: $0 play|test" >&2

@@ -62,6 +62,7 @@ Storm::Storm(std::uint64_t seed, long events, const QString& helpEngine,
     qApp->installEventFilter(this);
     board_.show();
     if (!QTest::qWaitForWindowExposed(&board_)) Fail(QStringLiteral("the window never showed"));
+    if (!help_.IsBound()) Fail(QStringLiteral("the help engine is not bound: ") + helpEngine);
 }
 
 Storm::~Storm() {
@@ -314,6 +315,9 @@ void Storm::MenuCommand() {
         Expect(m.Attack1P->isChecked() == (item.action == m.Attack1P), QStringLiteral("first attack"));
     } else if (item.action == m.Sound) {
         Expect(m.Sound->isChecked() != soundWas, QStringLiteral("Sound did not flip"));
+    } else if (item.action == m.Topic) {
+        const QWidget* viewer = board_.findChild<QWidget*>(QStringLiteral("mofuHelpViewer"));
+        Expect(viewer && viewer->isVisible(), QStringLiteral("Help showed no viewer"));
     } else if (item.action == m.Varsion) {
         Expect(!about_->isVisible(), QStringLiteral("the version box is still up"));
     }
@@ -446,6 +450,7 @@ void Storm::PasteIntoMonitor() {
 // Text the user changed in the monitor suspends its line count until the next Start.
 void Storm::NoteMonitorText(const QString& before) {
     if (debug_->Memo->toPlainText() == before) return;
+    Expect(!BoxUp(), QStringLiteral("the monitor took input while a modal box was up"));
     facts_.monitorTyped = true;
     if (logEveryEvent_) std::printf("    (the monitor's text changed)\n");
 }
