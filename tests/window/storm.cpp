@@ -323,8 +323,9 @@ void Storm::MenuCommand() {
     }
 }
 
-// Ctrl+D and its near misses and other keys, mostly to the main window (a person clicks
-// it first), sometimes to whichever window has the focus.
+// Ctrl+D and its near misses and other keys, pastes included, mostly to the main window (a
+// person clicks it first), sometimes to whichever window has the focus: the monitor, the
+// help viewer or a box.
 void Storm::PressKeyInMainWindow() {
     struct Key {
         Qt::Key key;
@@ -346,6 +347,8 @@ void Storm::PressKeyInMainWindow() {
         {Qt::Key_Tab, Qt::NoModifier, "Tab"},
         {Qt::Key_F1, Qt::NoModifier, "F1"},
         {Qt::Key_5, Qt::ShiftModifier, "Shift+5"},
+        {Qt::Key_V, Qt::ControlModifier, "Ctrl+V"},
+        {Qt::Key_Insert, Qt::ShiftModifier, "Shift+Insert"},
     };
     const Key& key = keys[Roll(std::size(keys))];
     QWindow* window = BoardWindow();

@@ -38,10 +38,6 @@ QString ReplayCommand(std::uint64_t seed, long events) {
         .arg(QCoreApplication::applicationFilePath());
 }
 
-// A crash ends the process before any report: say where the storm was.
-const Storm* runningStorm = nullptr;
-QByteArray runningReplay;
-
 // The offscreen platform says for every window raised that it cannot raise it.
 QtMessageHandler testlibHandler = nullptr;
 
@@ -51,11 +47,17 @@ void DropOffscreenNotices(QtMsgType type, const QMessageLogContext& context, con
     testlibHandler(type, context, text);
 }
 
+// A crash ends the process before any report: under the sanitizers, say where the storm was.
+#if defined(__SANITIZE_ADDRESS__)
+const Storm* runningStorm = nullptr;
+QByteArray runningReplay;
+
 void SayWhereTheStormDied() {
     if (runningStorm == nullptr) return;
     std::fprintf(stderr, "\nThe storm died at %s\nReplay: %s\n",
                  runningStorm->Current().toLocal8Bit().constData(), runningReplay.constData());
 }
+#endif
 
 }  // namespace
 
@@ -74,13 +76,15 @@ class StormTest : public QObject {
         clock.start();
         Storm storm(seed, events, QStringLiteral(MOFU_HELP_ENGINE_PATH),
                     QStringLiteral(MOFU_HELP_DIRECTORY));
+#if defined(__SANITIZE_ADDRESS__)
         runningStorm = &storm;
         runningReplay = ReplayCommand(seed, events).toLocal8Bit();
-#if defined(__SANITIZE_ADDRESS__)
         __sanitizer_set_death_callback(SayWhereTheStormDied);
 #endif
         const QString failure = storm.Run();
+#if defined(__SANITIZE_ADDRESS__)
         runningStorm = nullptr;
+#endif
         qInstallMessageHandler(testlibHandler);
 
         const StormFigures& f = storm.Figures();
