@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The Debian package, as cpack makes it from this build: its name, control fields and
-# file list; lintian finds no error in it. Unpacked into a temporary root it runs:
-# under a real window manager (openbox) whose menu is made from the package's desktop
-# entry and icon, choosing the menu item starts the game from an unrelated working
-# directory, the backdrop shows and Help opens the viewer. A picture of the screen, the
-# game and the menu with its icon, is saved for people to look at.
+# file list; lintian finds no error in it, and its metadata finds its desktop entry.
+# Unpacked into a temporary root it runs: under a real window manager (openbox) whose
+# menu is made from the package's desktop entry and icon, choosing the menu item starts
+# the game from an unrelated working directory, the backdrop shows and Help opens the
+# viewer. A picture of the screen, the game and the menu with its icon, is saved for
+# people to look at.
 # Usage: package_e2e.sh BUILD_DIR DATA_DIR VERSION SCREENSHOT.png
 set -u
 build=$1
@@ -58,6 +59,10 @@ expected="./usr/games/mofu
 [ "$files" = "$expected" ] || fail "the package holds:
 $files"
 [ "$(readlink "$root/usr/games/mofu")" = "../lib/games/mofu/mofu" ] || fail "usr/games/mofu is not the relative link"
+# The metadata as a software centre reads it from the installed tree: its launchable
+# must be the package's own desktop entry.
+appstreamcli validate-tree --no-net "$root" >"$workdir/appstream.txt" 2>&1 ||
+    fail "appstreamcli validate-tree: $(cat "$workdir/appstream.txt")"
 
 # A menu made from the desktop entry, as a desktop's menu would: its name, its icon
 # looked up in the package's icon theme, its command on the path.
