@@ -124,7 +124,8 @@ std::optional<QByteArray> ChmArchive::ExtractEntry(mschmd_file* file) const {
     parts_->system.SetOutput(&contents, file->length);
     const int code = parts_->decompressor->extract(parts_->decompressor, file, kArchiveName);
     parts_->system.SetOutput(nullptr, 0);
-    if (compressed) parts_->compressedPosition = code == MSPACK_ERR_OK ? file->offset + file->length : 0;
+    if (compressed)
+        parts_->compressedPosition = code == MSPACK_ERR_OK ? file->offset + file->length : 0;
     if (code != MSPACK_ERR_OK || contents.size() != file->length) return std::nullopt;
     return contents;
 }

@@ -71,8 +71,8 @@ std::vector<ChmListingEntry> ReadChmListing(const QByteArray& chm) {
     const Directory directory(chm);
     std::vector<ChmListingEntry> entries;
     for (quint32 chunkNumber = 0; chunkNumber < directory.chunkCount; ++chunkNumber) {
-        const QByteArray chunk =
-            chm.mid(directory.ChunksStart() + chunkNumber * directory.chunkSize, directory.chunkSize);
+        const QByteArray chunk = chm.mid(
+            directory.ChunksStart() + chunkNumber * directory.chunkSize, directory.chunkSize);
         if (!chunk.startsWith("PMGL")) continue;
         const quint16 count = Read<quint16>(chunk, chunk.size() - 2);
         qsizetype at = kChunkHeaderBytes;
@@ -98,7 +98,8 @@ QByteArray WithChmListing(const QByteArray& chm, const std::vector<ChmListingEnt
     for (quint32 chunkNumber = 0; chunkNumber < chunkCount; ++chunkNumber) {
         QByteArray body;
         quint16 count = 0;
-        for (size_t i = chunkNumber * perChunk; i < entries.size() && count < perChunk; ++i, ++count) {
+        for (size_t i = chunkNumber * perChunk; i < entries.size() && count < perChunk;
+             ++i, ++count) {
             AppendNumber(&body, entries[i].name.size());
             body.append(entries[i].name);
             AppendNumber(&body, entries[i].section);
@@ -106,7 +107,8 @@ QByteArray WithChmListing(const QByteArray& chm, const std::vector<ChmListingEnt
             AppendNumber(&body, entries[i].length);
         }
         QByteArray chunk(old.chunkSize, '\0');
-        const auto freeBytes = static_cast<quint32>(old.chunkSize - kChunkHeaderBytes - body.size());
+        const auto freeBytes =
+            static_cast<quint32>(old.chunkSize - kChunkHeaderBytes - body.size());
         chunk.replace(0, 4, "PMGL");
         Write<quint32>(&chunk, 4, freeBytes);
         Write<qint32>(&chunk, 12, chunkNumber == 0 ? -1 : qint32(chunkNumber - 1));

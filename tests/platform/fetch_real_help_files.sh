@@ -6,7 +6,7 @@ dir=$1
 [ -s "$dir/lcl.chm" ] && exit 0
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-if (cd "$work" && apt-get download -q lazarus-doc-2.2) >"$work/log" 2>&1 &&
+if (cd "$work" && timeout 300 apt-get download -q lazarus-doc-2.2) >"$work/log" 2>&1 &&
     dpkg-deb -x "$work"/lazarus-doc-2.2_*.deb "$work/unpacked"; then
     found=$(find "$work/unpacked" -name lcl.chm | head -n 1)
     if [ -n "$found" ]; then

@@ -21,7 +21,8 @@ QByteArray OurHelpFile() {
 }
 
 // Our help file with one entry of its directory claiming another place or size.
-QByteArray WithEntry(const QByteArray& chm, const QByteArray& name, quint64 offset, quint64 length) {
+QByteArray WithEntry(const QByteArray& chm, const QByteArray& name, quint64 offset,
+                     quint64 length) {
     std::vector<ChmListingEntry> entries = ReadChmListing(chm);
     for (ChmListingEntry& entry : entries) {
         if (entry.name == name) {

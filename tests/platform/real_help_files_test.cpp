@@ -24,7 +24,8 @@ namespace {
 constexpr int kSampledPages = 300;
 
 QString RealHelpFile(const QString& name) {
-    const QString folder = qEnvironmentVariable("MOFU_REAL_HELP_DIR", QStringLiteral(MOFU_REAL_HELP_DIR));
+    const QString folder =
+        qEnvironmentVariable("MOFU_REAL_HELP_DIR", QStringLiteral(MOFU_REAL_HELP_DIR));
     return QDir(folder).filePath(name);
 }
 
@@ -57,7 +58,8 @@ void RealHelpFilesTest::LclOpensWholeAndItsPagesShow() {
     QCOMPARE(viewer->Book().Status(), HelpBookStatus::Open);
 
     // The tree holds every entry of the contents file, and most of them lead to a page.
-    const auto contentsFile = viewer->Book().ReadFile(HelpBook::PageUrl(QStringLiteral("Default.hhc")));
+    const auto contentsFile =
+        viewer->Book().ReadFile(HelpBook::PageUrl(QStringLiteral("Default.hhc")));
     QVERIFY(contentsFile.has_value());
     const qsizetype entries =
         DecodeHtml(*contentsFile)
@@ -85,10 +87,11 @@ void RealHelpFilesTest::LclOpensWholeAndItsPagesShow() {
         }
     }
     const qint64 pagesMs = clock.elapsed();
-    qInfo("lcl.chm: opened with its contents in %lld ms; %d entries in the tree, %lld with "
-          "a page; %d of %d sampled pages shown, %lld ms each; peak memory %ld KiB",
-          openMs, treeEntries, static_cast<long long>(items.size()), sampled - int(failures.size()), sampled,
-          pagesMs / sampled, PeakMemoryKib());
+    qInfo(
+        "lcl.chm: opened with its contents in %lld ms; %d entries in the tree, %lld with "
+        "a page; %d of %d sampled pages shown, %lld ms each; peak memory %ld KiB",
+        openMs, treeEntries, static_cast<long long>(items.size()), sampled - int(failures.size()),
+        sampled, pagesMs / sampled, PeakMemoryKib());
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u' ')));
 }
 
