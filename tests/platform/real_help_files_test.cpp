@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTreeWidget>
@@ -73,6 +74,13 @@ void RealHelpFilesTest::LclOpensWholeAndItsPagesShow() {
     QCOMPARE(treeEntries, entries);
     QVERIFY2(items.size() > 2500, qPrintable(QString::number(items.size())));
 
+    QSet<QString> files;
+    for (const QString& name : viewer->Book().FileNames()) files.insert(name.toCaseFolded());
+    const QRegularExpression reference(QStringLiteral("(?:href|src)\\s*=\\s*\"([^\"]*)\""),
+                                       QRegularExpression::CaseInsensitiveOption);
+    int links = 0;
+    QStringList brokenLinks;
+
     clock.restart();
     QStringList failures;
     int sampled = 0;
@@ -85,14 +93,26 @@ void RealHelpFilesTest::LclOpensWholeAndItsPagesShow() {
         if (text.trimmed().isEmpty() || text.contains(QStringLiteral("Page not found"))) {
             failures.append(item->data(0, Qt::UserRole).toString());
         }
+        // Its links, pictures and style sheets point at files inside the book.
+        const QString html = DecodeHtml(viewer->Book().ReadFile(page->source()).value_or(""));
+        for (const auto& match : reference.globalMatch(html)) {
+            const QUrl link(match.captured(1));
+            if (!link.isRelative() || link.path().isEmpty()) continue;  // elsewhere, or this page
+            ++links;
+            const QUrl target = page->source().resolved(link);
+            if (!files.contains(target.path().toCaseFolded())) brokenLinks.append(target.path());
+        }
     }
     const qint64 pagesMs = clock.elapsed();
     qInfo(
         "lcl.chm: opened with its contents in %lld ms; %d entries in the tree, %lld with "
-        "a page; %d of %d sampled pages shown, %lld ms each; peak memory %ld KiB",
+        "a page; %d of %d sampled pages shown, %lld ms each; %lld of their %d links found; "
+        "peak memory %ld KiB",
         openMs, treeEntries, static_cast<long long>(items.size()), sampled - int(failures.size()),
-        sampled, pagesMs / sampled, PeakMemoryKib());
+        sampled, pagesMs / sampled, static_cast<long long>(links - brokenLinks.size()), links,
+        PeakMemoryKib());
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u' ')));
+    QVERIFY2(brokenLinks.isEmpty(), qPrintable(brokenLinks.mid(0, 20).join(u' ')));
 }
 
 // Every file in the directory decompresses to its stated length, in directory order, which
