@@ -1,6 +1,6 @@
 // The help viewer over help files that others compiled, as a player might have them: Debian's
-// lcl.chm, 16 MB, 20,000 pages, written by a compiler with a fault in its header. It skips
-// when the file could not be fetched. Prints what it measured; the limits are the test's.
+// lcl.chm, 16 MB, 20,000 files, from a compiler that gets two header fields wrong. Skipped
+// when the file could not be fetched. It prints what it measured and sets no time limit.
 #include <sys/resource.h>
 
 #include <QDir>
