@@ -9,20 +9,12 @@
 #include "game/move_choice.h"
 #include "game/result.h"
 #include "play.h"
+#include "tests/seeded_random.h"
 
 namespace mofu {
 namespace {
 
-class SeededRandom final : public RandomSource {
-  public:
-    explicit SeededRandom(std::uint32_t seed) : engine_(seed) {}
-    std::uint32_t Random(std::uint32_t n) override {
-        return std::uniform_int_distribution<std::uint32_t>(0, n - 1)(engine_);
-    }
-
-  private:
-    std::mt19937 engine_;
-};
+using test::SeededRandom;
 
 // Bitboards: seven bits per column, bit 0 the bottom row, bit 6 always clear so that no line
 // runs from one column into the next.

@@ -27,11 +27,11 @@ namespace {
 constexpr std::size_t kRecentEvents = 40;
 
 // Text a person might type or copy: ASCII, Japanese, and line breaks.
-const QStringList kSnippets{QStringLiteral("a"),       QStringLiteral("mofu"),
-                            QStringLiteral(" "),       QStringLiteral("もふ"),
+const QStringList kSnippets{QStringLiteral("a"),        QStringLiteral("mofu"),
+                            QStringLiteral(" "),        QStringLiteral("もふ"),
                             QStringLiteral("おむすび"), QStringLiteral("99 20 "),
-                            QStringLiteral("-防御-"),  QStringLiteral("1\n2\n3"),
-                            QStringLiteral("\t"),      QStringLiteral("x")};
+                            QStringLiteral("-防御-"),   QStringLiteral("1\n2\n3"),
+                            QStringLiteral("\t"),       QStringLiteral("x")};
 
 QString ResultBoxName() {
     return QStringLiteral("ResultBox");
@@ -41,9 +41,8 @@ QString ResultBoxName() {
 
 Storm::Storm(std::uint64_t seed, long events, const QString& helpEngine,
              const QString& helpDirectory)
-    : seed_(seed),
-      eventsToSend_(events),
-      gameRandom_(seed ^ 0x6d6f6675u),
+    : eventsToSend_(events),
+      gameRandom_(static_cast<std::uint32_t>(seed ^ 0x6d6f6675u)),
       board_(GameBoardServices{&gameRandom_, &sound_}),
       debug_(new TDebug(&board_)),
       about_(new TAboutBox(&board_)),
@@ -99,12 +98,15 @@ bool Storm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Storm::PostStep(std::size_t depth) {
-    QMetaObject::invokeMethod(this, [this, depth] { Step(depth); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, depth] { Step(depth); }, Qt::QueuedConnection);
 }
 
 void Storm::Step(std::size_t depth) {
     if (boxes_.size() != depth)
-        Fail(QStringLiteral("a step meant for %1 open boxes ran with %2").arg(depth).arg(boxes_.size()));
+        Fail(QStringLiteral("a step meant for %1 open boxes ran with %2")
+                 .arg(depth)
+                 .arg(boxes_.size()));
     CheckInvariants("after the event");
     const bool finished = !failure_.isEmpty() || figures_.events >= eventsToSend_;
     if (finished && depth == 0) {
@@ -137,7 +139,8 @@ void Storm::CheckInvariants(const char* when) {
     const long sounds = long(sound_.names.size() - soundsBefore_);
     Expect(dropped <= 1 && (dropped >= 0 || pieces == 0),
            QStringLiteral("%1 pieces after %2").arg(pieces).arg(piecesBefore_));
-    Expect(dropped < 1 || dropAllowed_, QStringLiteral("a piece dropped without a click or a tick"));
+    Expect(dropped < 1 || dropAllowed_,
+           QStringLiteral("a piece dropped without a click or a tick"));
     Expect(sounds == (dropped == 1 && board_.Menu().Sound->isChecked() ? 1 : 0),
            QStringLiteral("%1 sounds for %2 drops").arg(sounds).arg(std::max(dropped, 0)));
     if (dropped == 1) ++figures_.drops;
@@ -216,7 +219,8 @@ void Storm::Tick() {
     QCoreApplication::sendEvent(board_.Timer(), &tick);
     QCoreApplication::sendPostedEvents(&board_, QEvent::MetaCall);
     const int dropped = invariants_.Pieces() - pieces;
-    Expect(dropped == (computerToMove ? 1 : 0), QStringLiteral("the tick dropped %1 pieces").arg(dropped));
+    Expect(dropped == (computerToMove ? 1 : 0),
+           QStringLiteral("the tick dropped %1 pieces").arg(dropped));
     if (!computerToMove)
         Expect(board_.AnimPhase() == (animates ? (phase + 1) % 4 : phase),
                QStringLiteral("phase %1 after a tick from %2").arg(board_.AnimPhase()).arg(phase));
@@ -255,11 +259,13 @@ bool Storm::ClickMayDrop(QPoint at) {
 
 // Anywhere over the picture, the frame included: the drop goes to the cursor's column.
 void Storm::ClickBoard(Qt::MouseButton button, bool twice) {
-    const QPoint at = board_.View()->mapTo(
-        &board_, QPoint(Roll(kPictureWidth), Roll(kPictureHeight)));
+    const QPoint at =
+        board_.View()->mapTo(&board_, QPoint(Roll(kPictureWidth), Roll(kPictureHeight)));
     Log(QStringLiteral("%1 %2 at (%3, %4)")
             .arg(twice ? "double click" : "click")
-            .arg(button == Qt::LeftButton ? "left" : button == Qt::RightButton ? "right" : "middle")
+            .arg(button == Qt::LeftButton    ? "left"
+                 : button == Qt::RightButton ? "right"
+                                             : "middle")
             .arg(at.x())
             .arg(at.y()));
     const bool mayDrop = button == Qt::LeftButton && ClickMayDrop(at);
@@ -274,7 +280,9 @@ void Storm::ClickBoard(Qt::MouseButton button, bool twice) {
                                .arg(boxes_.size());
     MouseClick(BoardWindow(), button, at, twice);
     Expect(invariants_.Pieces() - pieces == (mayDrop ? 1 : 0),
-           QStringLiteral("the click dropped %1 pieces (%2)").arg(invariants_.Pieces() - pieces).arg(before));
+           QStringLiteral("the click dropped %1 pieces (%2)")
+               .arg(invariants_.Pieces() - pieces)
+               .arg(before));
 }
 
 // A menu item as a person reaches it: only when it and its submenu are enabled and no box
@@ -286,10 +294,10 @@ void Storm::MenuCommand() {
         QAction* action;
         QMenu* under;
     };
-    const Item items[] = {{6, m.Start, m.Game},        {1, m.Stop, m.Game},
-                          {1, m.Mode1P, m.PlayMode},   {1, m.Mode2P, m.PlayMode},
+    const Item items[] = {{6, m.Start, m.Game},           {1, m.Stop, m.Game},
+                          {1, m.Mode1P, m.PlayMode},      {1, m.Mode2P, m.PlayMode},
                           {1, m.Attack1P, m.FirstAttack}, {1, m.Attack2P, m.FirstAttack},
-                          {1, m.Sound, m.Option},      {1, m.Topic, m.Help},
+                          {1, m.Sound, m.Option},         {1, m.Topic, m.Help},
                           {1, m.Varsion, m.Help}};
     int pick = Roll(14);
     std::size_t index = 0;
@@ -297,8 +305,9 @@ void Storm::MenuCommand() {
     const Item& item = items[index];
     const bool reachable =
         !BoxUp() && item.action->isEnabled() && item.under->menuAction()->isEnabled();
-    Log(QStringLiteral("menu %1%2").arg(item.action->objectName(),
-                                        reachable ? QString() : QStringLiteral(" (out of reach)")));
+    Log(QStringLiteral("menu %1%2")
+            .arg(item.action->objectName(),
+                 reachable ? QString() : QStringLiteral(" (out of reach)")));
     if (!reachable) return;
     const bool soundWas = m.Sound->isChecked();
     item.action->trigger();
@@ -308,11 +317,13 @@ void Storm::MenuCommand() {
                    debug_->Memo->document()->isEmpty(),
                QStringLiteral("Start did not give an empty board and monitor"));
     } else if (item.action == m.Stop) {
-        Expect(game.GameState == kIdle, QStringLiteral("Stop left GameState %1").arg(game.GameState));
+        Expect(game.GameState == kIdle,
+               QStringLiteral("Stop left GameState %1").arg(game.GameState));
     } else if (item.action == m.Mode1P || item.action == m.Mode2P) {
         Expect(m.Mode1P->isChecked() == (item.action == m.Mode1P), QStringLiteral("play mode"));
     } else if (item.action == m.Attack1P || item.action == m.Attack2P) {
-        Expect(m.Attack1P->isChecked() == (item.action == m.Attack1P), QStringLiteral("first attack"));
+        Expect(m.Attack1P->isChecked() == (item.action == m.Attack1P),
+               QStringLiteral("first attack"));
     } else if (item.action == m.Sound) {
         Expect(m.Sound->isChecked() != soundWas, QStringLiteral("Sound did not flip"));
     } else if (item.action == m.Topic) {
@@ -352,8 +363,10 @@ void Storm::PressKeyInMainWindow() {
     };
     const Key& key = keys[Roll(std::size(keys))];
     QWindow* window = BoardWindow();
-    if (Roll(4) == 0 && QGuiApplication::focusWindow()) window = QGuiApplication::focusWindow();
-    else window->requestActivate();
+    if (Roll(4) == 0 && QGuiApplication::focusWindow())
+        window = QGuiApplication::focusWindow();
+    else
+        window->requestActivate();
     const bool toMain = window == BoardWindow();
     Log(QStringLiteral("key %1 to %2").arg(QLatin1String(key.name), window->objectName()));
     const bool ctrlD = key.key == Qt::Key_D && key.modifiers == Qt::ControlModifier;
@@ -407,7 +420,8 @@ void Storm::TypeIntoMonitor() {
                 // A click somewhere in the text moves the caret there.
                 QPlainTextEdit* memo = debug_->Memo;
                 const QPoint at = memo->viewport()->mapTo(
-                    debug_, QPoint(Roll(memo->viewport()->width()), Roll(memo->viewport()->height())));
+                    debug_,
+                    QPoint(Roll(memo->viewport()->width()), Roll(memo->viewport()->height())));
                 MouseClick(window, Qt::LeftButton, at);
                 typed << QStringLiteral("click (%1, %2)").arg(at.x()).arg(at.y());
                 break;
@@ -484,7 +498,8 @@ void Storm::CloseMonitorByCloseBox() {
     Log(QStringLiteral("monitor's close box"));
     const u8 monitorWas = board_.State().MonitorOn;
     debug_->windowHandle()->close();
-    Expect(board_.State().MonitorOn == monitorWas, QStringLiteral("the close box changed MonitorOn"));
+    Expect(board_.State().MonitorOn == monitorWas,
+           QStringLiteral("the close box changed MonitorOn"));
     if (!BoxUp()) Expect(!debug_->isVisible(), QStringLiteral("the close box left the monitor up"));
 }
 
@@ -497,7 +512,8 @@ void Storm::AnswerBox(bool anyWay) {
     QAbstractButton* ok = box == about_ ? static_cast<QAbstractButton*>(about_->OKButton)
                                         : qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok);
     const int way = anyWay ? Roll(5) : 0;
-    static const char* const ways[] = {"its OK button", "Return", "Escape", "Space", "its close box"};
+    static const char* const ways[] = {"its OK button", "Return", "Escape", "Space",
+                                       "its close box"};
     Log(QStringLiteral("answer the %1 by %2").arg(box->objectName(), QLatin1String(ways[way])));
     switch (way) {
         case 0:

@@ -17,6 +17,7 @@
 
 #include "platform/chm_help.h"
 #include "storm_invariants.h"
+#include "tests/seeded_random.h"
 #include "window/about_box.h"
 #include "window_test_support.h"
 
@@ -32,18 +33,6 @@ struct StormFigures {
     long boxesAnswered = 0;
     long boxesAnsweredUnderTicks = 0;  // a tick ran while the box was up
     long invariantsChecked = 0;
-};
-
-// The game's draws from the storm's seed, so that a seed replays the whole run.
-class SeededRandom final : public RandomSource {
-  public:
-    explicit SeededRandom(std::uint64_t seed) : engine_(seed) {}
-    std::uint32_t Random(std::uint32_t n) override {
-        return std::uniform_int_distribution<std::uint32_t>(0, n - 1)(engine_);
-    }
-
-  private:
-    std::mt19937_64 engine_;
 };
 
 class Storm : public QObject {
@@ -99,10 +88,9 @@ class Storm : public QObject {
     bool ClickMayDrop(QPoint at);
     void StartSeen();
 
-    std::uint64_t seed_;
     long eventsToSend_;
     PictureDir pictures_;
-    SeededRandom gameRandom_;
+    SeededRandom gameRandom_;  // the game's draws: a seed replays the whole run
     CountingSound sound_;
     TGameBoard board_;
     TDebug* debug_;

@@ -68,8 +68,10 @@ void StormInvariants::CheckGrid(const StormFacts& facts) {
             for (int r = 0; r < kGridRows; ++r) {
                 const u8 cell = game.Board[layer][c][r];
                 // Before the first Start the grid is as loaded: all zero, no walls yet.
-                if (!facts.started) wallsIntact &= cell == 0;
-                else if (IsWallCell(c, r)) wallsIntact &= cell == kWall;
+                if (!facts.started)
+                    wallsIntact &= cell == 0;
+                else if (IsWallCell(c, r))
+                    wallsIntact &= cell == kWall;
             }
     for (int c = kFirstCol; c <= kLastCol; ++c) {
         bool pieceAbove = false;
@@ -185,9 +187,12 @@ void StormInvariants::CheckPicture() {
     bool framed = true, cellsFit = true;
     for (int c = 0; c < kGridCols; ++c)
         for (int r = 0; r < kGridRows; ++r) {
-            const QRgb centre = shown.pixel(kTileSize * c + kTileSize / 2, kTileSize * r + kTileSize / 2);
-            if (IsWallCell(c, r)) framed &= centre == TileColour(kFrameTile);
-            else cellsFit &= MayShow(game.Board[0][c][r], r, centre);
+            const QRgb centre =
+                shown.pixel(kTileSize * c + kTileSize / 2, kTileSize * r + kTileSize / 2);
+            if (IsWallCell(c, r))
+                framed &= centre == TileColour(kFrameTile);
+            else
+                cellsFit &= MayShow(game.Board[0][c][r], r, centre);
         }
     Expect(framed, QStringLiteral("the frame is not drawn round the board"));
     Expect(cellsFit, QStringLiteral("a cell shows a tile that does not fit what it holds"));

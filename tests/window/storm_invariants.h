@@ -13,10 +13,10 @@ namespace mofu::test {
 
 // What the storm knows that the window does not say.
 struct StormFacts {
-    bool started = false;         // a Start has been made
-    u8 firstMover = 0;            // the Turn that the last Start set
+    bool started = false;          // a Start has been made
+    u8 firstMover = 0;             // the Turn that the last Start set
     bool insideResultBox = false;  // a drop is waiting for its result box: Turn not flipped yet
-    bool monitorTyped = false;    // the user changed the monitor's text since the last Start
+    bool monitorTyped = false;     // the user changed the monitor's text since the last Start
 };
 
 class StormInvariants {

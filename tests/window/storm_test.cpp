@@ -2,13 +2,13 @@
 // events come from the environment; a failing run prints the one command that replays it:
 //   MOFU_STORM_SEED=<seed> MOFU_STORM_EVENTS=<events> storm_test
 // Without a seed it takes one from the clock and prints it.
+#include "storm.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QtTest>
 #include <chrono>
 #include <cstdio>
-
-#include "storm.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/common_interface_defs.h>
@@ -67,8 +67,9 @@ class StormTest : public QObject {
     void stormOfUserEventsKeepsEveryInvariant() {
         const std::uint64_t seed = SeedFromEnvironment();
         const long events = EventsFromEnvironment();
-        std::printf("Storm seed %llu, %ld events. Replay: %s\n", static_cast<unsigned long long>(seed),
-                    events, qPrintable(ReplayCommand(seed, events)));
+        std::printf("Storm seed %llu, %ld events. Replay: %s\n",
+                    static_cast<unsigned long long>(seed), events,
+                    qPrintable(ReplayCommand(seed, events)));
         std::fflush(stdout);
 
         testlibHandler = qInstallMessageHandler(DropOffscreenNotices);
@@ -88,16 +89,16 @@ class StormTest : public QObject {
         qInstallMessageHandler(testlibHandler);
 
         const StormFigures& f = storm.Figures();
-        std::printf("Storm figures: events %ld, ticks %ld, drops %ld, games finished %ld, boxes answered "
-                    "%ld (under ticks %ld), invariants checked %ld, failures %d, %.1f s\n",
-                    f.events, f.ticks, f.drops, f.gamesFinished, f.boxesAnswered,
-                    f.boxesAnsweredUnderTicks, f.invariantsChecked, failure.isEmpty() ? 0 : 1,
-                    double(clock.elapsed()) / 1000.0);
+        std::printf(
+            "Storm figures: events %ld, ticks %ld, drops %ld, games finished %ld, boxes answered "
+            "%ld (under ticks %ld), invariants checked %ld, failures %d, %.1f s\n",
+            f.events, f.ticks, f.drops, f.gamesFinished, f.boxesAnswered, f.boxesAnsweredUnderTicks,
+            f.invariantsChecked, failure.isEmpty() ? 0 : 1, double(clock.elapsed()) / 1000.0);
         if (failure.isEmpty()) return;
         std::printf("The last events:\n");
         for (const QString& event : storm.Recent()) std::printf("  %s\n", qPrintable(event));
-        QFAIL(qPrintable(QStringLiteral("%1\nReplay: %2")
-                             .arg(failure, ReplayCommand(seed, f.events))));
+        QFAIL(qPrintable(
+            QStringLiteral("%1\nReplay: %2").arg(failure, ReplayCommand(seed, f.events))));
     }
 };
 
