@@ -6,15 +6,27 @@
 
 namespace mofu {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+void PreferX11Platform() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+}
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    // Before the first window: the X11 window class is taken from the name then.
+    setApplicationName(QString::fromLatin1(kWindowClass));
+    setDesktopFileName(QString::fromLatin1(kDesktopId));
+}
+
+QString Application::Title() {
+    return QStringLiteral("もふつみき");
+}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& error) {
-        QMessageBox::critical(activeWindow(), applicationName(), QString::fromUtf8(error.what()));
+        QMessageBox::critical(activeWindow(), Title(), QString::fromUtf8(error.what()));
     } catch (...) {
-        QMessageBox::critical(activeWindow(), applicationName(), QStringLiteral("Unknown error."));
+        QMessageBox::critical(activeWindow(), Title(), QStringLiteral("Unknown error."));
     }
     return false;
 }
