@@ -7,7 +7,10 @@
 namespace mofu {
 
 void PreferX11Platform() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return;
+    // With no X display on offer, Wayland is tried first, so no failed X connection is reported.
+    const bool x11Offered = !qEnvironmentVariableIsEmpty("DISPLAY");
+    qputenv("QT_QPA_PLATFORM", x11Offered ? "xcb;wayland" : "wayland;xcb");
 }
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {

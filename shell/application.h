@@ -12,8 +12,8 @@ inline constexpr char kWindowClass[] = "mofu";
 inline constexpr char kDesktopId[] = "io.github.mofu.Mofu";
 
 // Call before the application object exists. Unless the user chose a platform, X11 comes
-// first and Wayland second: on a Wayland desktop that means XWayland, where the game can
-// keep its windows' places and the player's clicks decide which window has the keyboard.
+// first when a display is on offer, Wayland next: on a Wayland desktop that means XWayland,
+// where the game keeps its windows' places and every window keeps its taskbar hints.
 void PreferX11Platform();
 
 class Application : public QApplication {

@@ -29,7 +29,11 @@ bool CompanionWindows::eventFilter(QObject* watched, QEvent* event) {
             MainWindowStateChanged();
     } else if (event->type() == QEvent::Show && !event->spontaneous() && IsCompanion(watched)) {
         // Sent just before the window is mapped, every time: the hint goes with each showing.
-        KeepOffTaskbar(static_cast<QWidget*>(watched));
+        auto* window = static_cast<QWidget*>(watched);
+        KeepOffTaskbar(window);
+        // Not a transient of the main window either: on Wayland a compositor keeps a
+        // transient above its parent and hands it the keyboard when the parent is clicked.
+        if (window->windowHandle() != nullptr) window->windowHandle()->setTransientParent(nullptr);
     }
     return false;
 }
