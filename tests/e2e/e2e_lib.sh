@@ -65,3 +65,23 @@ wait_exit() {
     wait "$pid" || code=$?
     pid=
 }
+
+# Plays a one-player game by real clicks through the columns until the result box shows,
+# and prints that box's window; the computer answers within a second of every drop, and a
+# click on a full column does nothing.
+play_to_result() {
+    local main=$1 left top height board_top column box
+    read -r left top < <(xwininfo -id "$main" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}')
+    height=$(xwininfo -id "$main" | awk '/Height:/ {print $2}')
+    board_top=$((top + height - 256))
+    for move in $(seq 1 30); do
+        column=$(( (move * 3) % 7 + 1 ))
+        xdotool windowraise "$main"
+        xdotool mousemove $((left + 32 * column + 16)) $((board_top + 120)) sleep 0.05 click 1
+        if box=$(wait_for --tries 13 visible_window "^情報$"); then
+            echo "$box"
+            return 0
+        fi
+    done
+    return 1
+}
