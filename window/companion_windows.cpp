@@ -11,7 +11,8 @@ namespace mofu {
 
 CompanionWindows::CompanionWindows(QWidget* mainWindow) : QObject(mainWindow), main_(mainWindow) {
     main_->installEventFilter(this);
-    for (QObject* child : main_->children()) child->installEventFilter(this);
+    for (QObject* child : main_->children())
+        if (child->isWidgetType()) child->installEventFilter(this);
 }
 
 bool CompanionWindows::IsCompanion(const QObject* object) const {
@@ -23,10 +24,12 @@ bool CompanionWindows::IsCompanion(const QObject* object) const {
 bool CompanionWindows::eventFilter(QObject* watched, QEvent* event) {
     if (watched == main_) {
         // A window made later (the help viewer comes from a library) is followed from its birth.
-        if (event->type() == QEvent::ChildAdded)
-            static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
-        else if (event->type() == QEvent::WindowStateChange)
+        if (event->type() == QEvent::ChildAdded) {
+            QObject* child = static_cast<QChildEvent*>(event)->child();
+            if (child->isWidgetType()) child->installEventFilter(this);
+        } else if (event->type() == QEvent::WindowStateChange) {
             MainWindowStateChanged();
+        }
     } else if (event->type() == QEvent::Show && !event->spontaneous() && IsCompanion(watched)) {
         // Sent just before the window is mapped, every time: the hint goes with each showing.
         auto* window = static_cast<QWidget*>(watched);
@@ -41,8 +44,9 @@ bool CompanionWindows::eventFilter(QObject* watched, QEvent* event) {
 void CompanionWindows::MainWindowStateChanged() {
     if (main_->isMinimized()) {
         for (QObject* child : main_->children()) {
+            if (!IsCompanion(child)) continue;
             auto* window = static_cast<QWidget*>(child);
-            if (!IsCompanion(child) || !window->isVisible()) continue;
+            if (!window->isVisible()) continue;
             hiddenWhileMinimised_.push_back({window, window->pos()});
             window->hide();
         }

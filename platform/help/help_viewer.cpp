@@ -27,12 +27,19 @@ constexpr int kPageRole = Qt::UserRole;
 // The narrowest the viewer gets to fit beside its owner rather than over it.
 constexpr QSize kNarrowestViewer(420, 300);
 
-// The window manager's borders around a window (none before it has been shown).
+// The window manager's borders around a window: none before it has been shown, and none
+// while Qt's idea of them is being updated (it briefly reports frames that do not even hold
+// the window, as when the window manager has just activated it).
 QMargins FrameBorder(const QWidget* window) {
     const QRect frame = window->frameGeometry();
     const QRect inside = window->geometry();
+    if (!frame.contains(inside)) return {};
     return {inside.left() - frame.left(), inside.top() - frame.top(),
             frame.right() - inside.right(), frame.bottom() - inside.bottom()};
+}
+
+QRect FrameOf(const QWidget* window) {
+    return window->geometry().marginsAdded(FrameBorder(window));
 }
 
 QUrl WithoutFragment(const QUrl& url) {
@@ -190,7 +197,7 @@ void HelpViewer::PlaceBesideOwner() {
     if (owner == nullptr || owner->screen() == nullptr) return;
     // The viewer has no frame until it is first shown: the owner's borders stand in for its
     // own, and the frame is checked again once the window manager has drawn it.
-    const QRect ownerFrame = owner->frameGeometry();
+    const QRect ownerFrame = FrameOf(owner);
     const QMargins border = FrameBorder(owner);
     const QSize narrowest = kNarrowestViewer.expandedTo(minimumSizeHint());
     const QRect frame = PlaceBeside(ownerFrame, size().grownBy(border), narrowest.grownBy(border),
@@ -207,7 +214,7 @@ void HelpViewer::PlaceBesideOwner() {
 
 void HelpViewer::KeepFrameOnScreen() {
     if (screen() == nullptr) return;
-    const QRect frame = frameGeometry();
+    const QRect frame = FrameOf(this);
     const QRect available = screen()->availableGeometry();
     // Right and bottom first, so a frame larger than the screen keeps its top-left corner on it.
     QPoint corner = frame.topLeft();
