@@ -66,6 +66,25 @@ wait_exit() {
     pid=
 }
 
+# The main window's client area is the backdrop in `data`, pixel for pixel.
+expect_backdrop() {
+    local window=$1 data=$2
+    convert "$data/mofudemo.bmp" -crop 288x256+0+0 +repage "$workdir/expected.png"
+    client_picture "$window" "$workdir/shown.png"
+    differing=$(compare -metric AE "$workdir/expected.png" "$workdir/shown.png" null: 2>&1)
+    [ "$differing" = "0" ] || fail "$differing pixels differ from the backdrop"
+}
+
+# Help > Help opens the viewer, which shows the help file's first page; prints its window.
+expect_help_opens() {
+    local window=$1 viewer
+    keys_to "$window" alt+h h
+    viewer=$(wait_for visible_window '^もふつみき Help' | head -n 1) || fail "Help opened no viewer"
+    [ "$(xdotool getwindowname "$viewer")" = "もふつみき Help - Welcome to もふつみき" ] ||
+        fail "the viewer shows \"$(xdotool getwindowname "$viewer")\""
+    echo "$viewer"
+}
+
 # Plays a one-player game by real clicks through the columns until the result box shows,
 # and prints that box's window; the computer answers within a second of every drop, and a
 # click on a full column does nothing.

@@ -15,11 +15,7 @@ main=$(wait_for visible_window "^もふつみき$") || fail "no main window"
 windows=$(xdotool search --onlyvisible --pid "$pid" | wc -l)
 [ "$windows" -eq 1 ] || fail "$windows visible windows, expected 1"
 
-expected="$workdir/expected.png"
-convert "$data/mofudemo.bmp" -crop 288x256+0+0 +repage "$expected"
-client_picture "$main" "$workdir/shown.png"
-differing=$(compare -metric AE "$expected" "$workdir/shown.png" null: 2>&1)
-[ "$differing" = "0" ] || fail "$differing pixels differ from the backdrop"
+expect_backdrop "$main" "$data"
 
 keys_to "$main" alt+g x
 wait_exit
