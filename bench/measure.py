@@ -350,6 +350,10 @@ def main():
     parser.add_argument("--runs", type=int, default=7, help="start-ups of each program")
     parser.add_argument("--window", type=float, default=30, help="seconds of each CPU window")
     parser.add_argument("--games", type=int, default=10)
+    parser.add_argument("--env", action="append", default=[], metavar="NAME=VALUE",
+                        help="an environment variable for both programs (to try a setting)")
+    parser.add_argument("--only-startup", action="store_true",
+                        help="start-up and memory runs only, no CPU windows or games")
     parser.add_argument("--quick", action="store_true",
                         help="one start-up each, 3 s windows, one game, no targets")
     args = parser.parse_args()
@@ -386,6 +390,7 @@ def measure(args, tmp, display, game_path, floor_path, shim):
     env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home, "DISPLAY": display,
            "XDG_RUNTIME_DIR": runtime, "LANG": os.environ.get("LANG", "C.UTF-8"),
            "QT_QPA_PLATFORM": "xcb"}
+    env.update(setting.split("=", 1) for setting in args.env)
     screen = Screen(display)
     inputs = Input(env)
     game = Program("game", game_path, env, shim)
@@ -400,11 +405,13 @@ def measure(args, tmp, display, game_path, floor_path, shim):
         program.stop()
 
     startup = {"game": [], "floor": []}
+    startup_cpu = {"game": [], "floor": []}
     memory = {"game": [], "floor": []}
     for run in range(args.runs):
         for program in ((game, floor) if run % 2 == 0 else (floor, game)):
             started = program.start(counts)
             seconds, _ = wait_first_frame(screen, program, started)
+            startup_cpu[program.name].append(program.cpu()[1] / 1e6)
             time.sleep(2)
             startup[program.name].append(seconds * 1000)
             memory[program.name].append(program.memory())
@@ -412,14 +419,14 @@ def measure(args, tmp, display, game_path, floor_path, shim):
             time.sleep(0.3)
 
     long = {}
-    long["game"] = long_run(screen, game, inputs, args.window, args.games, None, counts)
-    long["floor"] = long_run(screen, floor, inputs, args.window, args.games,
-                             long["game"]["played"], counts)
+    if not args.only_startup:
+        long["game"] = long_run(screen, game, inputs, args.window, args.games, None, counts)
+        long["floor"] = long_run(screen, floor, inputs, args.window, args.games,
+                                 long["game"]["played"], counts)
     with open("/proc/loadavg") as f:
         load_after = f.read().split()[:3]
 
     # ------------------------------------------------------------ report
-    g, fl = long["game"], long["floor"]
     print(f"mofu start-up, memory and CPU beside the floor (private Xvfb {display}, "
           f"{args.runs} runs each, alternating)")
     print(f"load average before {' '.join(load_before)}, after {' '.join(load_after)}; "
@@ -428,9 +435,9 @@ def measure(args, tmp, display, game_path, floor_path, shim):
     ms = {k: summary(v) for k, v in startup.items()}
     print("start-up, exec to first frame of the settled picture (polled every 1 ms):")
     for k in ("game", "floor"):
-        print(f"  {k:5}  {fmt(startup[k], 'ms')}")
+        print(f"  {k:5}  {fmt(startup[k], 'ms')}   CPU used by then {fmt(startup_cpu[k], 'ms')}")
     startup_ratio = ms["game"][0] / ms["floor"][0]
-    print(f"  ratio {startup_ratio:.2f} x")
+    print(f"  ratio {startup_ratio:.2f} x (of the fastest runs {ms['game'][1] / ms['floor'][1]:.2f} x)")
     print()
     mem = {k: {f: summary([m[f] for m in v]) for f in ("rss", "pss", "dirty")}
            for k, v in memory.items()}
@@ -441,6 +448,29 @@ def measure(args, tmp, display, game_path, floor_path, shim):
             for f in ("rss", "pss", "dirty")))
     print("  game - floor: " + "   ".join(
         f"{f} {mem['game'][f][0] - mem['floor'][f][0]:+.1f}" for f in ("rss", "pss", "dirty")))
+    checks = [
+        ("start-up <= 1.1 x floor", startup_ratio <= 1.1, f"{startup_ratio:.2f} x"),
+        ("rss <= floor + 10 MB", mem["game"]["rss"][0] <= mem["floor"]["rss"][0] + 10,
+         f"{mem['game']['rss'][0] - mem['floor']['rss'][0]:+.1f} MB"),
+        ("private dirty <= floor + 2 MB", mem["game"]["dirty"][0] <= mem["floor"]["dirty"][0] + 2,
+         f"{mem['game']['dirty'][0] - mem['floor']['dirty'][0]:+.1f} MB"),
+    ]
+    if long:
+        checks += report_long(args, long)
+    print()
+    missed = 0
+    for name, ok, figure in checks:
+        print(f"  {'met   ' if ok else 'MISSED'}  {name}: {figure}")
+        missed += not ok
+    if args.quick or args.only_startup:
+        print("(targets not enforced in this mode)")
+        return 0
+    return 1 if missed else 0
+
+
+def report_long(args, long):
+    """Prints the figures of the long runs; returns their checks."""
+    g, fl = long["game"], long["floor"]
     print(f"memory after {args.games} games ({'+'.join(map(str, g['played']))} moves; "
           "the floor got the same clicks and keys), MB:")
     for k in ("game", "floor"):
@@ -464,28 +494,13 @@ def measure(args, tmp, display, game_path, floor_path, shim):
         print(f"  {label}: {len(groups)} seen, {fmt(us, 'us')} per present, "
               f"{fmt(trips, 'round trips', 2)} per present")
     print(f"  GetInputFocus syncs {g['syncs']} for {g['puts']} presents in the long run")
-    print()
-
-    checks = [
-        ("start-up <= 1.1 x floor", startup_ratio <= 1.1, f"{startup_ratio:.2f} x"),
-        ("rss <= floor + 10 MB", mem["game"]["rss"][0] <= mem["floor"]["rss"][0] + 10,
-         f"{mem['game']['rss'][0] - mem['floor']['rss'][0]:+.1f} MB"),
-        ("private dirty <= floor + 2 MB", mem["game"]["dirty"][0] <= mem["floor"]["dirty"][0] + 2,
-         f"{mem['game']['dirty'][0] - mem['floor']['dirty'][0]:+.1f} MB"),
+    return [
         ("idle CPU within 2 clock ticks of the floor's",
          g["idle"]["ticks"] <= fl["idle"]["ticks"] + 2,
          f"{g['idle']['ticks']} vs {fl['idle']['ticks']} ticks"),
         ("CPU with a game on <= 1 % of a core", g["game"]["percent"] <= 1.0,
          f"{g['game']['percent']:.3f} %"),
     ]
-    missed = 0
-    for name, ok, figure in checks:
-        print(f"  {'met   ' if ok else 'MISSED'}  {name}: {figure}")
-        missed += not ok
-    if args.quick:
-        print("(quick mode: targets not enforced)")
-        return 0
-    return 1 if missed else 0
 
 
 if __name__ == "__main__":
