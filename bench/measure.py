@@ -217,6 +217,14 @@ def settle(screen, program, started):
     program.reference = last
 
 
+def shows_backdrop(picture, bmp):
+    """Whether the picture (X's blue-green-red-pad pixels) is the top left of the bitmap."""
+    raw = subprocess.run(["convert", bmp, "-crop", f"{PICTURE_W}x{PICTURE_H}+0+0", "+repage",
+                          "bgra:-"], capture_output=True, check=True).stdout
+    return len(raw) == len(picture) and all(
+        picture[i::4] == raw[i::4] for i in range(3))
+
+
 # ---------------------------------------------------------------- real input
 class Input:
     def __init__(self, env):
@@ -403,6 +411,8 @@ def measure(args, tmp, display, game_path, floor_path, shim):
         started = program.start(counts)
         settle(screen, program, started)
         program.stop()
+    if not shows_backdrop(game.reference, os.path.join(os.path.dirname(game_path), "mofudemo.bmp")):
+        raise SystemExit("the game's settled picture is not its backdrop")
 
     startup = {"game": [], "floor": []}
     startup_cpu = {"game": [], "floor": []}
@@ -476,6 +486,9 @@ def report_long(args, long):
     for k in ("game", "floor"):
         m = long[k]["after_games"]
         print(f"  {k:5}  rss {m['rss']:.1f}   pss {m['pss']:.1f}   dirty {m['dirty']:.1f}")
+    a, b = g["after_games"], fl["after_games"]
+    print(f"  game - floor: rss {a['rss'] - b['rss']:+.1f}   pss {a['pss'] - b['pss']:+.1f}   "
+          f"dirty {a['dirty'] - b['dirty']:+.1f}   (the targets apply 2 s after start-up)")
     print()
     print(f"CPU over {args.window:.0f} s, % of one core (schedstat ns; clock ticks of "
           f"1/{CLK_TCK} s, resolution {100 / (args.window * CLK_TCK):.3f} %):")
