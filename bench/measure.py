@@ -362,13 +362,15 @@ def main():
                         help="an environment variable for both programs (to try a setting)")
     parser.add_argument("--only-startup", action="store_true",
                         help="start-up and memory runs only, no CPU windows or games")
+    parser.add_argument("--game", help="another build of the game to measure (to try a change)")
     parser.add_argument("--quick", action="store_true",
                         help="one start-up each, 3 s windows, one game, no targets")
     args = parser.parse_args()
     if args.quick:
         args.runs, args.window, args.games = 1, 3, 1
     bin_dir = os.path.join(os.path.abspath(args.build), "bin")
-    game_path, floor_path = os.path.join(bin_dir, "mofu"), os.path.join(bin_dir, "qt_floor")
+    game_path = os.path.abspath(args.game) if args.game else os.path.join(bin_dir, "mofu")
+    floor_path = os.path.join(bin_dir, "qt_floor")
     shim = os.path.join(bin_dir, "libxcb_round_trips.so")
     for path in (game_path, floor_path, shim):
         if not os.path.exists(path):
