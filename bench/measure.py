@@ -418,12 +418,14 @@ def measure(args, tmp, display, game_path, floor_path, shim):
 
     startup = {"game": [], "floor": []}
     startup_cpu = {"game": [], "floor": []}
+    startup_trips = {"game": [], "floor": []}
     memory = {"game": [], "floor": []}
     for run in range(args.runs):
         for program in ((game, floor) if run % 2 == 0 else (floor, game)):
             started = program.start(counts)
             seconds, _ = wait_first_frame(screen, program, started)
             startup_cpu[program.name].append(program.cpu()[1] / 1e6)
+            startup_trips[program.name].append(program.counts()[0])
             time.sleep(2)
             startup[program.name].append(seconds * 1000)
             memory[program.name].append(program.memory())
@@ -447,7 +449,8 @@ def measure(args, tmp, display, game_path, floor_path, shim):
     ms = {k: summary(v) for k, v in startup.items()}
     print("start-up, exec to first frame of the settled picture (polled every 1 ms):")
     for k in ("game", "floor"):
-        print(f"  {k:5}  {fmt(startup[k], 'ms')}   CPU used by then {fmt(startup_cpu[k], 'ms')}")
+        print(f"  {k:5}  {fmt(startup[k], 'ms')}   by then: CPU {fmt(startup_cpu[k], 'ms')}, "
+              f"{statistics.median(startup_trips[k]):.0f} round trips")
     startup_ratio = ms["game"][0] / ms["floor"][0]
     print(f"  ratio {startup_ratio:.2f} x (of the fastest runs {ms['game'][1] / ms['floor'][1]:.2f} x)")
     print()
