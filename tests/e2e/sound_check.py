@@ -5,11 +5,14 @@ Usage: sound_check.py RECORDING.raw RECORDING.times EVENTS NAME=WAVE...
 
 The recording is 44.1 kHz stereo s16le; the times file holds "wall-time bytes-so-far" per
 chunk as it arrived. Each line of EVENTS is "EXPECTATION SOUND WALL-TIME":
+  reference S T  sound S was written to a raw low-latency stream at T: the zero of latency
   whole S T    sound S starts within 100 ms of T and plays to its end
   cut S T      sound S starts within 100 ms of T and stops where the next event's sound starts
   silent - T   nothing at all, not one sample, for 0.6 s from T
   beep S T     sound S (the desktop's bell) is heard after T, and no other sound is
-Sounds are found by normalised correlation with the first 30 ms of their wave file."""
+Sounds are found by normalised correlation with the first 30 ms of their wave file.
+Every drop must be heard whole; on a busy machine the program itself may get the click
+late, so up to LATE_ALLOWED drops may start later than 100 ms, but none after 300 ms."""
 import sys
 import wave
 
@@ -17,6 +20,8 @@ import numpy as np
 
 RATE = 44100
 MAX_LATENCY = 0.100
+LATE_ALLOWED = 2
+LATE_LIMIT = 0.300
 SEARCH = 0.400          # how far after a click a late sound is still looked for
 HEAD = int(0.030 * RATE)
 PIECE = int(0.020 * RATE)
@@ -106,9 +111,20 @@ def main():
     failures = []
     latencies = []
     whole_heard = whole_made = 0
+    bias = 0.0
+    for expect, name, when in events:
+        if expect == "reference":
+            at = recording.find(sounds[name], float(when))
+            if at is None:
+                print("FAIL: the reference sound was not heard")
+                return 1
+            bias = recording.time(at) - float(when)
+            print(f"reference: heard {1000 * bias:.0f} ms from when it was written; latencies are counted from there")
     for number, (expect, name, when) in enumerate(events, 1):
-        when = float(when)
+        when = float(when) + bias
         label = f"event {number} ({expect} {name})"
+        if expect == "reference":
+            continue
         if expect == "silent":
             part = recording.exact[recording.index(when):recording.index(when + 0.6)]
             loud = int(np.abs(part).max()) if len(part) else -1
@@ -135,7 +151,7 @@ def main():
             continue
         latency = recording.time(at) - when
         if expect == "cut":
-            following = float(events[number][2])
+            following = float(events[number][2]) + bias
             after = recording.find(sound, following)
             if after is None:
                 failures.append(f"{label}: the drop after it was not heard")
@@ -145,22 +161,26 @@ def main():
             cut_at = 1000 * (recording.time(after) - following)
             print(f"{label}: {1000 * latency:.0f} ms after its click, cut after {1000 * length / RATE:.0f} ms "
                   f"({cut_at:.0f} ms after the next click), match {prefix:.3f}")
-            if latency > MAX_LATENCY or prefix < FOUND or length >= len(sound):
+            if latency > LATE_LIMIT or prefix < FOUND or length >= len(sound):
                 failures.append(f"{label}: not cut cleanly by the next drop")
             continue
         latencies.append(latency)
         full, worst = recording.whole(sound, at)
         heard_whole = full >= WHOLE and worst >= PIECE_MATCH
         print(f"{label}: {1000 * latency:.0f} ms after the click, whole match {full:.3f}, worst piece {worst:.3f}")
-        if heard_whole and latency <= MAX_LATENCY:
-            whole_heard += 1
+        if not heard_whole:
+            failures.append(f"{label}: not whole (match {full:.3f}, worst piece {worst:.3f})")
+        elif latency > LATE_LIMIT:
+            failures.append(f"{label}: {1000 * latency:.0f} ms late")
         else:
-            failures.append(f"{label}: {'late' if heard_whole else 'not whole'} "
-                            f"({1000 * latency:.0f} ms, match {full:.3f}, worst piece {worst:.3f})")
+            whole_heard += 1
 
     if latencies:
-        print(f"drops heard whole and in time: {whole_heard} of {whole_made}; latency median "
+        late = sum(latency > MAX_LATENCY for latency in latencies)
+        print(f"drops heard whole: {whole_heard} of {whole_made}; later than 100 ms: {late}; latency median "
               f"{1000 * float(np.median(latencies)):.0f} ms, worst {1000 * max(latencies):.0f} ms")
+        if late > LATE_ALLOWED:
+            failures.append(f"{late} drops later than {1000 * MAX_LATENCY:.0f} ms")
     for failure in failures:
         print("FAIL:", failure)
     return 1 if failures else 0

@@ -23,7 +23,8 @@ export XDG_RUNTIME_DIR=$workdir/xdg HOME=$workdir/home
 export PULSE_RUNTIME_PATH=$XDG_RUNTIME_DIR/pulse PULSE_SERVER=unix:$XDG_RUNTIME_DIR/pulse/native
 mkdir -p -m 700 "$XDG_RUNTIME_DIR" "$PULSE_RUNTIME_PATH" "$HOME"
 
-# Short test sounds: a falling bell and a rising sweep that a changed file plays.
+# Test sounds: a falling bell, a rising sweep that a changed file plays, and a long sweep
+# still playing when a quick second drop comes.
 "$python" - "$workdir" <<'EOF'
 import sys, wave, numpy as np
 def write(path, rate, channels, width, seconds, f0, f1):
@@ -39,6 +40,7 @@ def write(path, rate, channels, width, seconds, f0, f1):
         w.writeframes(np.repeat(data, channels).tobytes())
 write(sys.argv[1] + "/bell.wav", 44100, 1, 2, 0.15, 1800, 700)
 write(sys.argv[1] + "/other.wav", 16000, 2, 1, 0.25, 300, 1400)
+write(sys.argv[1] + "/long.wav", 22050, 1, 2, 1.0, 200, 2000)
 EOF
 
 start_server() {
@@ -92,6 +94,22 @@ parec --device=nullsink.monitor --format=s16le --rate=44100 --channels=2 --laten
     "$python" "$here/sound_record.py" "$workdir/recording.raw" "$workdir/recording.times" &
 audio_pids+=($!)
 sleep 2.5  # the monitor starts delivering a while after parec starts
+# A reference: the bell written to a raw low-latency stream at a known time. Latencies are
+# given relative to it, so that the null sink rendering ahead of the clock flatters none.
+"$python" - "$workdir/bell.wav" "$workdir/events" <<'EOF'
+import subprocess, sys, time, wave
+with wave.open(sys.argv[1]) as w:
+    pcm = w.readframes(w.getnframes())
+player = subprocess.Popen(["pacat", "--raw", "--format=s16le", "--rate=44100", "--channels=1",
+                           "--latency-msec=10"], stdin=subprocess.PIPE)
+time.sleep(0.5)
+with open(sys.argv[2], "a") as events:
+    events.write(f"reference mofu-bell {time.time():.6f}\n")
+player.stdin.write(pcm)
+player.stdin.close()
+player.wait()
+EOF
+sleep 0.5
 
 # A two-player game that no one wins in these moves.
 columns=(1 4 1 7 2 4 1 6 5 2 2 2 2 3 5 4 6 3 4 4 2 1 1 6 4 1 3 7 7 3 3 7 7 5 7 3)
@@ -106,7 +124,18 @@ drop() {  # expectation sound
 }
 
 for _ in $(seq 22); do drop whole mofu; sleep 0.7; done
-drop cut mofu; sleep 0.1; drop whole mofu; sleep 0.8
+# Two drops 100 ms apart, clicked by one command so that the gap holds on a busy machine.
+# The game handles the second click only when the first drop's fall is over, so the sound
+# is a long one: it is surely still playing when the second drop cuts it.
+cp long.wav mofu.wav.long && mv mofu.wav mofu.wav.away && mv mofu.wav.long mofu.wav
+first=${columns[$move]} second=${columns[$((move + 1))]}
+move=$((move + 2))
+xdotool mousemove $((left + 32 * first + 16)) "$board_y"
+now=$(date +%s.%N)
+awk -v t="$now" 'BEGIN { printf "cut long %.6f\nwhole long %.6f\n", t, t + 0.1 }' >>"$events"
+xdotool click 1 sleep 0.1 mousemove $((left + 32 * second + 16)) "$board_y" click 1
+sleep 1.5
+mv mofu.wav.away mofu.wav
 
 keys_to "$main" alt+o s   # Sound off
 for _ in 1 2 3; do drop silent -; sleep 0.7; done
@@ -124,7 +153,7 @@ stop_audio
 audio_pids=()
 
 "$python" "$here/sound_check.py" "$workdir/recording.raw" "$workdir/recording.times" "$events" \
-    mofu="$workdir/mofu.wav" other="$workdir/other.wav" mofu-bell="$workdir/bell.wav" ||
+    mofu="$workdir/mofu.wav" other="$workdir/other.wav" long="$workdir/long.wav" mofu-bell="$workdir/bell.wav" ||
     fail "the drop sound through $server was not what was expected"
 
 keys_to "$main" alt+g x
