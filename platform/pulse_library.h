@@ -14,7 +14,7 @@ namespace mofu {
     X(pa_context_get_state) X(pa_context_set_state_callback) X(pa_stream_new)               \
     X(pa_stream_connect_playback) X(pa_stream_disconnect) X(pa_stream_unref)                \
     X(pa_stream_get_state) X(pa_stream_set_state_callback) X(pa_stream_set_write_callback)  \
-    X(pa_stream_set_underflow_callback) X(pa_stream_writable_size) X(pa_stream_write)       \
+    X(pa_stream_writable_size) X(pa_stream_write)       \
     X(pa_stream_flush) X(pa_usec_to_bytes) X(pa_operation_unref)
 
 struct PulseLibrary {

@@ -8,10 +8,14 @@ namespace {
 
 pa_sample_spec SpecOf(const WaveSound& sound) {
     pa_sample_spec spec{};
-    spec.format = sound.bits == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE;
+    spec.format = PA_SAMPLE_S16NE;
     spec.rate = static_cast<std::uint32_t>(sound.rate);
     spec.channels = static_cast<std::uint8_t>(sound.channels);
     return spec;
+}
+
+std::size_t Bytes(const WaveSound& sound) {
+    return sound.samples.size() * sizeof(std::int16_t);
 }
 
 bool SameSpec(const pa_sample_spec& a, const pa_sample_spec& b) {
@@ -28,9 +32,8 @@ constexpr pa_usec_t kStartUsec = 5'000;
 // Played once when the stream opens: its first sound then starts as promptly as the rest.
 constexpr pa_usec_t kPrimeUsec = 20'000;
 
-void WriteSilence(const PulseLibrary& pa, pa_stream* stream, const pa_sample_spec& spec,
-                  std::size_t bytes) {
-    const std::vector<std::uint8_t> silence(bytes, spec.format == PA_SAMPLE_U8 ? 0x80 : 0);
+void WriteSilence(const PulseLibrary& pa, pa_stream* stream, std::size_t bytes) {
+    const std::vector<std::uint8_t> silence(bytes, 0);
     pa.pa_stream_write(stream, silence.data(), silence.size(), nullptr, 0, PA_SEEK_RELATIVE);
 }
 
@@ -121,7 +124,6 @@ void PulseOutput::StartStream() {
     streamSpec_ = wanted_;
     pa_->pa_stream_set_state_callback(stream_, &PulseOutput::OnStreamState, this);
     pa_->pa_stream_set_write_callback(stream_, &PulseOutput::OnWritable, this);
-    pa_->pa_stream_set_underflow_callback(stream_, &PulseOutput::OnUnderflow, this);
     pa_buffer_attr buffer{};
     buffer.maxlength = static_cast<std::uint32_t>(-1);
     buffer.tlength = static_cast<std::uint32_t>(pa_->pa_usec_to_bytes(kTargetLatencyUsec, &wanted_));
@@ -139,7 +141,6 @@ void PulseOutput::DropStream() {
     if (!stream_) return;
     pa_->pa_stream_set_state_callback(stream_, nullptr, nullptr);
     pa_->pa_stream_set_write_callback(stream_, nullptr, nullptr);
-    pa_->pa_stream_set_underflow_callback(stream_, nullptr, nullptr);
     pa_->pa_stream_disconnect(stream_);
     pa_->pa_stream_unref(stream_);
     stream_ = nullptr;
@@ -159,23 +160,24 @@ void PulseOutput::Restart(bool cutOff) {
 
 void PulseOutput::Feed(std::size_t bytes) {
     if (!sound_ || !stream_) return;
-    const std::size_t frame = static_cast<std::size_t>(sound_->FrameBytes());
-    const std::size_t count = std::min(bytes, sound_->pcm.size() - written_) / frame * frame;
+    const std::size_t frame = static_cast<std::size_t>(sound_->channels) * sizeof(std::int16_t);
+    const std::size_t count = std::min(bytes, Bytes(*sound_) - written_) / frame * frame;
     if (count == 0) return;
-    pa_->pa_stream_write(stream_, sound_->pcm.data() + written_, count, nullptr, 0,
+    const auto* data = reinterpret_cast<const std::uint8_t*>(sound_->samples.data());
+    pa_->pa_stream_write(stream_, data + written_, count, nullptr, 0,
                          PA_SEEK_RELATIVE);
     written_ += count;
     const std::size_t start = pa_->pa_usec_to_bytes(kStartUsec, &streamSpec_);
-    if (written_ == sound_->pcm.size() && written_ < start)
-        WriteSilence(*pa_, stream_, streamSpec_, start - written_);
+    if (written_ == Bytes(*sound_) && written_ < start)
+        WriteSilence(*pa_, stream_, start - written_);
 }
 
-// All written, and time enough has passed for it to be heard: an underflow reported
-// sooner belongs to the sound this one cut off.
+// All written, and time enough has passed for it to have played; a sound before then cuts
+// this one off.
 bool PulseOutput::PlayedOut() const {
     if (!sound_) return true;
-    if (written_ < sound_->pcm.size()) return false;
-    const auto frames = sound_->pcm.size() / static_cast<std::size_t>(sound_->FrameBytes());
+    if (written_ < Bytes(*sound_)) return false;
+    const auto frames = sound_->samples.size() / static_cast<std::size_t>(sound_->channels);
     const auto length = std::chrono::microseconds(frames * 1'000'000 / static_cast<std::size_t>(sound_->rate));
     return std::chrono::steady_clock::now() - started_ >= length;
 }
@@ -193,8 +195,7 @@ void PulseOutput::OnContextState(pa_context* context, void* self) {
 void PulseOutput::OnStreamState(pa_stream* stream, void* self) {
     auto* output = static_cast<PulseOutput*>(self);
     if (output->pa_->pa_stream_get_state(stream) != PA_STREAM_READY) return;
-    WriteSilence(*output->pa_, stream, output->streamSpec_,
-                 output->pa_->pa_usec_to_bytes(kPrimeUsec, &output->streamSpec_));
+    WriteSilence(*output->pa_, stream, output->pa_->pa_usec_to_bytes(kPrimeUsec, &output->streamSpec_));
     if (output->waiting_ && SameSpec(output->streamSpec_, output->wanted_)) output->Restart(false);
 }
 
@@ -202,11 +203,6 @@ void PulseOutput::OnWritable(pa_stream*, std::size_t bytes, void* self) {
     auto* output = static_cast<PulseOutput*>(self);
     if (output->waiting_) return;
     output->Feed(bytes);
-}
-
-void PulseOutput::OnUnderflow(pa_stream*, void* self) {
-    auto* output = static_cast<PulseOutput*>(self);
-    if (!output->waiting_ && output->PlayedOut()) output->sound_.reset();
 }
 
 }  // namespace mofu

@@ -36,7 +36,6 @@ class PulseOutput final : public SoundOutput {
     static void OnContextState(pa_context* context, void* self);
     static void OnStreamState(pa_stream* stream, void* self);
     static void OnWritable(pa_stream* stream, std::size_t bytes, void* self);
-    static void OnUnderflow(pa_stream* stream, void* self);
 
     const PulseLibrary* pa_ = nullptr;
     pa_threaded_mainloop* loop_ = nullptr;

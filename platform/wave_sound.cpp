@@ -28,6 +28,7 @@ std::optional<WaveSound> ParseWave(std::span<const std::uint8_t> file) {
         return std::nullopt;
     // Writers disagree about the RIFF size; the chunks themselves are checked against the file.
     std::optional<WaveSound> sound;
+    std::size_t sampleBytes = 0;
     std::size_t at = 12;
     while (file.size() - at >= 8) {
         const std::uint8_t* header = file.data() + at;
@@ -49,12 +50,16 @@ std::optional<WaveSound> ParseWave(std::span<const std::uint8_t> file) {
             sound.emplace();
             sound->rate = static_cast<int>(rate);
             sound->channels = channels;
-            sound->bits = bits;
+            sampleBytes = bits / 8;
         } else if (IsTag(header, "data")) {
             if (!sound) return std::nullopt;  // the format must come first
-            const std::size_t whole = size - size % static_cast<std::size_t>(sound->FrameBytes());
-            if (whole == 0) return std::nullopt;
-            sound->pcm.assign(body, body + whole);
+            const std::size_t count = size / sampleBytes / sound->channels * sound->channels;
+            if (count == 0) return std::nullopt;
+            sound->samples.resize(count);
+            for (std::size_t i = 0; i < count; ++i)
+                sound->samples[i] = sampleBytes == 1
+                    ? static_cast<std::int16_t>((body[i] - 128) * 256)
+                    : static_cast<std::int16_t>(Read16(body + 2 * i));
             return sound;
         }
         at = std::min(file.size(), at + 8 + size + size % 2);  // chunks are padded to even

@@ -10,13 +10,12 @@
 
 namespace mofu {
 
+// 8-bit files are widened to 16 bits: a sound server fills the gaps of an 8-bit stream
+// with zero bytes, which there is not silence but full scale.
 struct WaveSound {
     int rate = 0;      // frames per second
     int channels = 0;  // 1 or 2
-    int bits = 0;      // 8 (unsigned) or 16 (signed, little-endian)
-    std::vector<std::uint8_t> pcm;  // whole frames only
-
-    int FrameBytes() const { return channels * bits / 8; }
+    std::vector<std::int16_t> samples;  // interleaved, whole frames only
 };
 
 // The sound in a RIFF/WAVE file, or nothing when the file is not one we can play: not

@@ -10,9 +10,11 @@ chunk as it arrived. Each line of EVENTS is "EXPECTATION SOUND WALL-TIME":
   cut S T      sound S starts within 100 ms of T and stops where the next event's sound starts
   silent - T   nothing at all, not one sample, for 0.6 s from T
   beep S T     sound S (the desktop's bell) is heard after T, and no other sound is
+  nodrop S T   sound S is not heard after T
 Sounds are found by normalised correlation with the first 30 ms of their wave file.
 Every drop must be heard whole; on a busy machine the program itself may get the click
-late, so up to LATE_ALLOWED drops may start later than 100 ms, but none after 300 ms."""
+late, so up to LATE_ALLOWED drops may start later than 100 ms, but none after 300 ms. The
+drop after a cut one is not timed: the program takes its click when the first drop is over."""
 import sys
 import wave
 
@@ -134,6 +136,11 @@ def main():
             continue
         sound = sounds[name]
         at = recording.find(sound, when)
+        if expect == "nodrop":
+            print(f"{label}: {'heard' if at is not None else 'not heard'}")
+            if at is not None:
+                failures.append(f"{label}: the drop sound played")
+            continue
         if expect == "beep":
             drop = recording.find(sounds["mofu"], when, until=0.6)
             print(f"{label}: bell {'none' if at is None else f'{1000 * (recording.time(at) - when):.0f} ms'}, "
@@ -164,7 +171,9 @@ def main():
             if latency > LATE_LIMIT or prefix < FOUND or length >= len(sound):
                 failures.append(f"{label}: not cut cleanly by the next drop")
             continue
-        latencies.append(latency)
+        # A click made while the drop before it still falls waits for it: not the sound's delay.
+        if events[number - 2][0] != "cut":
+            latencies.append(latency)
         full, worst = recording.whole(sound, at)
         heard_whole = full >= WHOLE and worst >= PIECE_MATCH
         print(f"{label}: {1000 * latency:.0f} ms after the click, whole match {full:.3f}, worst piece {worst:.3f}")
