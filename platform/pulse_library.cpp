@@ -10,8 +10,8 @@ const PulseLibrary* Open() {
     if (!handle) return nullptr;
     static PulseLibrary library;
     bool complete = true;
-#define MOFU_PULSE_RESOLVE(name)                                                      \
-    library.name = reinterpret_cast<decltype(&::name)>(dlsym(handle, #name));        \
+#define MOFU_PULSE_RESOLVE(name)                                              \
+    library.name = reinterpret_cast<decltype(&::name)>(dlsym(handle, #name)); \
     complete = complete && library.name;
     MOFU_PULSE_FUNCTIONS(MOFU_PULSE_RESOLVE)
 #undef MOFU_PULSE_RESOLVE

@@ -126,13 +126,13 @@ void PulseOutput::StartStream() {
     pa_->pa_stream_set_write_callback(stream_, &PulseOutput::OnWritable, this);
     pa_buffer_attr buffer{};
     buffer.maxlength = static_cast<std::uint32_t>(-1);
-    buffer.tlength = static_cast<std::uint32_t>(pa_->pa_usec_to_bytes(kTargetLatencyUsec, &wanted_));
+    buffer.tlength =
+        static_cast<std::uint32_t>(pa_->pa_usec_to_bytes(kTargetLatencyUsec, &wanted_));
     // A stream that runs dry stops and starts again as soon as a sound is written.
     buffer.prebuf = static_cast<std::uint32_t>(pa_->pa_usec_to_bytes(kStartUsec, &wanted_));
     buffer.minreq = static_cast<std::uint32_t>(-1);
     buffer.fragsize = static_cast<std::uint32_t>(-1);
-    const auto flags =
-        static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY);
+    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY);
     if (pa_->pa_stream_connect_playback(stream_, nullptr, &buffer, flags, nullptr, nullptr) < 0)
         DropStream();
 }
@@ -164,8 +164,7 @@ void PulseOutput::Feed(std::size_t bytes) {
     const std::size_t count = std::min(bytes, Bytes(*sound_) - written_) / frame * frame;
     if (count == 0) return;
     const auto* data = reinterpret_cast<const std::uint8_t*>(sound_->samples.data());
-    pa_->pa_stream_write(stream_, data + written_, count, nullptr, 0,
-                         PA_SEEK_RELATIVE);
+    pa_->pa_stream_write(stream_, data + written_, count, nullptr, 0, PA_SEEK_RELATIVE);
     written_ += count;
     const std::size_t start = pa_->pa_usec_to_bytes(kStartUsec, &streamSpec_);
     if (written_ == Bytes(*sound_) && written_ < start)
@@ -178,7 +177,8 @@ bool PulseOutput::PlayedOut() const {
     if (!sound_) return true;
     if (written_ < Bytes(*sound_)) return false;
     const auto frames = sound_->samples.size() / static_cast<std::size_t>(sound_->channels);
-    const auto length = std::chrono::microseconds(frames * 1'000'000 / static_cast<std::size_t>(sound_->rate));
+    const auto length =
+        std::chrono::microseconds(frames * 1'000'000 / static_cast<std::size_t>(sound_->rate));
     return std::chrono::steady_clock::now() - started_ >= length;
 }
 
@@ -195,7 +195,8 @@ void PulseOutput::OnContextState(pa_context* context, void* self) {
 void PulseOutput::OnStreamState(pa_stream* stream, void* self) {
     auto* output = static_cast<PulseOutput*>(self);
     if (output->pa_->pa_stream_get_state(stream) != PA_STREAM_READY) return;
-    WriteSilence(*output->pa_, stream, output->pa_->pa_usec_to_bytes(kPrimeUsec, &output->streamSpec_));
+    WriteSilence(*output->pa_, stream,
+                 output->pa_->pa_usec_to_bytes(kPrimeUsec, &output->streamSpec_));
     if (output->waiting_ && SameSpec(output->streamSpec_, output->wanted_)) output->Restart(false);
 }
 

@@ -41,7 +41,7 @@ class PulseOutput final : public SoundOutput {
     pa_threaded_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;
     pa_stream* stream_ = nullptr;
-    pa_sample_spec wanted_{};     // the format the stream is (to be) opened with
+    pa_sample_spec wanted_{};  // the format the stream is (to be) opened with
     pa_sample_spec streamSpec_{};
     std::shared_ptr<const WaveSound> sound_;  // playing, or waiting for the stream
     std::size_t written_ = 0;

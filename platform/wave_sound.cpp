@@ -58,8 +58,8 @@ std::optional<WaveSound> ParseWave(std::span<const std::uint8_t> file) {
             sound->samples.resize(count);
             for (std::size_t i = 0; i < count; ++i)
                 sound->samples[i] = sampleBytes == 1
-                    ? static_cast<std::int16_t>((body[i] - 128) * 256)
-                    : static_cast<std::int16_t>(Read16(body + 2 * i));
+                                        ? static_cast<std::int16_t>((body[i] - 128) * 256)
+                                        : static_cast<std::int16_t>(Read16(body + 2 * i));
             return sound;
         }
         at = std::min(file.size(), at + 8 + size + size % 2);  // chunks are padded to even

@@ -13,8 +13,8 @@ namespace mofu {
 // 8-bit files are widened to 16 bits: a sound server fills the gaps of an 8-bit stream
 // with zero bytes, which there is not silence but full scale.
 struct WaveSound {
-    int rate = 0;      // frames per second
-    int channels = 0;  // 1 or 2
+    int rate = 0;                       // frames per second
+    int channels = 0;                   // 1 or 2
     std::vector<std::int16_t> samples;  // interleaved, whole frames only
 };
 
