@@ -98,7 +98,7 @@ void PulseOutput::Play(std::shared_ptr<const WaveSound> sound) {
         return;
     }
     waiting_ = true;  // played as soon as the stream is ready
-    if (!fits && pa_->pa_context_get_state(context_) == PA_CONTEXT_READY) StartStream();
+    if (!fits && context_ && pa_->pa_context_get_state(context_) == PA_CONTEXT_READY) StartStream();
 }
 
 // A server that went away, or was not there yet, is tried again at the next sound.
