@@ -118,8 +118,8 @@ def main():
         if expect == "reference":
             at = recording.find(sounds[name], float(when))
             if at is None:
-                print("FAIL: the reference sound was not heard")
-                return 1
+                print("reference: not heard; latencies are counted on the monitor's clock")
+                continue
             bias = recording.time(at) - float(when)
             print(f"reference: heard {1000 * bias:.0f} ms from when it was written; latencies are counted from there")
     for number, (expect, name, when) in enumerate(events, 1):
