@@ -21,15 +21,20 @@ install_missing() {
         "${missing[@]}"
 }
 
+# Configures the preset and builds the targets given, or everything.
 build() {
-    cmake --preset "$1" >/dev/null
-    cmake --build --preset "$1"
+    local preset=$1
+    shift
+    cmake --preset "$preset" >/dev/null
+    local targets=()
+    [[ $# -gt 0 ]] && targets=(--target "$@")
+    cmake --build --preset "$preset" "${targets[@]}"
 }
 
 case "${1:-}" in
     play)
         install_missing
-        build release
+        build release mofu mofuhelp  # the game and its help engine; the data is copied when configuring
         exec build/release/bin/mofu
         ;;
     test)

@@ -3,6 +3,8 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include "platform/paste_guarded.h"
+
 namespace mofu {
 
 TDebug::TDebug(QWidget* owner) : QWidget(owner, Qt::Window) {
@@ -12,7 +14,8 @@ TDebug::TDebug(QWidget* owner) : QWidget(owner, Qt::Window) {
     windowFont.setPixelSize(12);
     setFont(windowFont);
 
-    Memo = new QPlainTextEdit(this);
+    // An ordinary editable memo, safe from Qt's crash on pasting an empty clipboard.
+    Memo = new PasteGuarded<QPlainTextEdit>(this);
     Memo->setObjectName(QStringLiteral("Memo"));
     QFont memoFont(QStringLiteral("ＭＳ Ｐゴシック"));
     memoFont.setPixelSize(13);

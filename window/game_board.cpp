@@ -33,7 +33,10 @@ TGameBoard::TGameBoard(GameBoardServices services, QWidget* parent)
     // The timer runs from the window's creation to the end of the program.
     timer_ = new QTimer(this);
     timer_->setInterval(1000);
-    connect(timer_, &QTimer::timeout, this, &TGameBoard::TimerTimer);
+    // Queued, so that a tick runs outside the timer's own activation: Qt does not fire a
+    // timer again while its handler runs, and a tick that opens the result box must
+    // still let the next ticks animate the pieces underneath it.
+    connect(timer_, &QTimer::timeout, this, &TGameBoard::TimerTimer, Qt::QueuedConnection);
     timer_->start();
     // Get the drop sound ready a moment after the window is up, so that opening the audio
     // device does not hold up the first picture; a drop before then loads it itself.

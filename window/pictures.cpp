@@ -1,9 +1,13 @@
 #include "pictures.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
+#include <cstdlib>
 
+#include "platform/bitmap_check.h"
 #include "platform/data_files.h"
 
 namespace mofu {
@@ -16,29 +20,62 @@ inline constexpr QRgb kBackdropFill = 0xFFF6EBDD;  // warm paper, matches the ar
         QStringLiteral("Cannot load the picture \"%1\": %2").arg(path, what).toStdString());
 }
 
+QString Explain(const BitmapCheck& check) {
+    const QString detail = QString::fromStdString(check.detail);
+    switch (check.fault) {
+        case BitmapFault::kNotBitmap:
+            return QStringLiteral("it is not a Windows bitmap.");
+        case BitmapFault::kCutShort:
+            return QStringLiteral("the file is cut short or damaged: %1.").arg(detail);
+        case BitmapFault::kUnsupported:
+            return QStringLiteral("it is a kind of bitmap this program cannot read (%1).")
+                .arg(detail);
+        case BitmapFault::kImpossibleSize:
+            return QStringLiteral("its header claims an impossible size (%1).").arg(detail);
+        case BitmapFault::kDamaged:
+            return QStringLiteral("the bitmap is damaged: %1.").arg(detail);
+        case BitmapFault::kNone:
+            break;
+    }
+    return {};
+}
+
 }  // namespace
 
 QImage LoadBitmap(const QString& bareName, QSize minimumSize) {
     const QString path = FindDataFile(bareName);
+    // Looked at before it is opened: opening a named pipe would wait for a writer for ever.
+    const QFileInfo info(path);
+    if (!info.exists()) Fail(path, QStringLiteral("the file does not exist."));
+    if (info.isDir()) Fail(path, QStringLiteral("the file cannot be read: it is a folder."));
+    if (!info.isFile())
+        Fail(path, QStringLiteral("the file cannot be read: it is not an ordinary file "
+                                  "(a pipe, a socket or a device)."));
     QFile file(path);
-    if (!file.exists()) Fail(path, QStringLiteral("the file does not exist."));
     if (!file.open(QIODevice::ReadOnly))
         Fail(path, QStringLiteral("the file cannot be read (%1).").arg(file.errorString()));
+    if (file.size() == 0) Fail(path, QStringLiteral("the file is empty."));
+    const uchar* bytes = file.map(0, file.size());
+    if (!bytes)
+        Fail(path, QStringLiteral("the file cannot be read (%1).").arg(file.errorString()));
 
-    QImageReader reader(&file, "bmp");
-    reader.setDecideFormatFromContent(false);
-    if (!reader.canRead()) Fail(path, QStringLiteral("it is not a Windows bitmap."));
-    const QSize claimed = reader.size();
-    if (!claimed.isValid() || claimed.width() > kMaxBitmapSide || claimed.height() > kMaxBitmapSide)
-        Fail(path, QStringLiteral("its header claims an impossible size (%1 x %2).")
-                       .arg(claimed.width())
-                       .arg(claimed.height()));
-    if (claimed.width() < minimumSize.width() || claimed.height() < minimumSize.height())
+    const std::span<const std::uint8_t> content(bytes, static_cast<std::size_t>(file.size()));
+    const BitmapCheck check = CheckBitmap(content, kMaxBitmapSide);
+    if (check.fault != BitmapFault::kNone) Fail(path, Explain(check));
+    const qint64 width = check.width;
+    const qint64 height = std::abs(check.height);
+    if (width < minimumSize.width() || height < minimumSize.height())
         Fail(path, QStringLiteral("it is %1 x %2 pixels; at least %3 x %4 are needed.")
-                       .arg(claimed.width())
-                       .arg(claimed.height())
+                       .arg(width)
+                       .arg(height)
                        .arg(minimumSize.width())
                        .arg(minimumSize.height()));
+
+    // The reader decodes the very bytes that were checked.
+    QByteArray raw = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), file.size());
+    QBuffer buffer(&raw);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "bmp");
     QImage image = reader.read();
     if (image.isNull())
         Fail(path, QStringLiteral("the bitmap is damaged (%1).").arg(reader.errorString()));

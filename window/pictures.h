@@ -29,8 +29,9 @@ class PictureError : public std::runtime_error {
 };
 
 // Loads a Windows bitmap found by its bare name (see FindDataFile) as RGB32.
-// Throws PictureError when it is missing, unreadable, not a bitmap, claims an
-// absurd size, or is smaller than minimumSize.
+// Throws PictureError when it is missing, not an ordinary file, unreadable, not a
+// bitmap, cut short, of a kind the reader cannot decode, claims an absurd size, or
+// is smaller than minimumSize.
 QImage LoadBitmap(const QString& bareName, QSize minimumSize = {1, 1});
 
 // The backdrop as a full 288 x 256 picture: a smaller file is placed at the top

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "desktop_icons.h"
 #include "little_endian.h"
 #include "masked_draw.h"
 #include "palette16.h"
@@ -155,6 +156,91 @@ void CheckWave(Report& report, const QByteArray& bytes) {
     report.Check(seconds < 0.3, QString("mofu.wav lasts %1 s").arg(seconds, 0, 'f', 3));
 }
 
+// Opaque: alpha of at least half, as the silhouette counts it.
+bool IsSolid(QRgb pixel) {
+    return qAlpha(pixel) >= 128;
+}
+
+// Dark enough for the eyes (the fur and cheeks are far lighter).
+bool IsDark(QRgb pixel) {
+    return qAlpha(pixel) >= 128 && qGray(pixel) < 90;
+}
+
+int CountWhere(const QImage& image, QRect area, bool (*test)(QRgb)) {
+    int count = 0;
+    area &= image.rect();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) count += test(image.pixel(x, y)) ? 1 : 0;
+    }
+    return count;
+}
+
+// Fully opaque pixels beside one that is not: the length of the critter's edge.
+int RimLength(const QImage& image) {
+    const auto opaque = [&](int x, int y) {
+        return image.rect().contains(x, y) && qAlpha(image.pixel(x, y)) == 255;
+    };
+    int rim = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            rim += opaque(x, y) && (!opaque(x - 1, y) || !opaque(x + 1, y) ||
+                                    !opaque(x, y - 1) || !opaque(x, y + 1))
+                       ? 1
+                       : 0;
+        }
+    }
+    return rim;
+}
+
+// Each launcher icon: its size, clear around the critter, hard-edged where small and a
+// soft edge only one pixel wide where large, both eyes showing, and the shape of the
+// largest size.
+void CheckDesktopIcon(Report& report, const QDir& dir, int size) {
+    const QString name = DesktopIconPath(size);
+    const QImage icon = QImage(dir.filePath(name)).convertToFormat(QImage::Format_ARGB32);
+    if (icon.size() != QSize(size, size) || !icon.hasAlphaChannel()) {
+        report.Check(false, QString("%1 is %2 x %2 with transparency").arg(name).arg(size));
+        return;
+    }
+    const int all = size * size;
+    const int solid = CountWhere(icon, icon.rect(), IsSolid);
+    const int edges = CountWhere(icon, QRect(0, 0, 1, size), IsSolid) +
+                      CountWhere(icon, QRect(size - 1, 0, 1, size), IsSolid) +
+                      CountWhere(icon, QRect(0, size - 1, size, 1), IsSolid);
+    report.Check(solid > all * 45 / 100 && solid < all * 85 / 100 && edges == 0,
+                 QString("%1 covers %2% and stays off the sides").arg(name).arg(100 * solid / all));
+    const int soft = CountWhere(icon, icon.rect(), [](QRgb p) {
+        return qAlpha(p) > 0 && qAlpha(p) < 255;
+    });
+    const int rim = RimLength(icon);
+    report.Check(size <= 32 ? soft == 0 : soft <= 2 * rim,
+                 QString("%1 has a crisp edge (%2 half-clear pixels along a rim of %3)")
+                     .arg(name)
+                     .arg(soft)
+                     .arg(rim));
+    const int band = size * 3 / 8;
+    const int left = CountWhere(icon, QRect(size / 5, size * 2 / 5, band / 2 + 1, band), IsDark);
+    const int right =
+        CountWhere(icon, QRect(size * 4 / 5 - band / 2, size * 2 / 5, band / 2 + 1, band), IsDark);
+    report.Check(left >= 2 && right >= 2,
+                 QString("%1 shows both eyes (%2 and %3 dark pixels)").arg(name).arg(left).arg(right));
+    const QImage shape = DesktopIconSilhouette(size);
+    int both = 0;
+    int either = 0;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const bool a = IsSolid(icon.pixel(x, y));
+            const bool b = IsSolid(shape.pixel(x, y));
+            both += a && b ? 1 : 0;
+            either += a || b ? 1 : 0;
+        }
+    }
+    report.Check(both * 100 >= either * 88,
+                 QString("%1 keeps the largest size's shape (%2% overlap)")
+                     .arg(name)
+                     .arg(100 * both / std::max(either, 1)));
+}
+
 }  // namespace
 
 bool CheckArt(const QString& dataDir) {
@@ -173,6 +259,7 @@ bool CheckArt(const QString& dataDir) {
     const QImage png(dir.filePath("icons/mofu32.png"));
     report.Check(png.size() == QSize(32, 32) && png.colorCount() > 0 && png.colorCount() <= 16,
                  "icons/mofu32.png is 32 x 32, 16 colours");
+    for (const int size : kDesktopIconSizes) CheckDesktopIcon(report, dir, size);
     CheckWave(report, ReadAll(dir.filePath("mofu.wav")));
     const QImage strip = QImage::fromData(patn, "BMP").convertToFormat(QImage::Format_RGB32);
     if (strip.size() == QSize(288, 32)) CheckTiles(report, strip);

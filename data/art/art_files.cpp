@@ -2,9 +2,11 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include "bmp_file.h"
+#include "desktop_icons.h"
 #include "drop_sound.h"
 #include "icons.h"
 #include "tile_strip.h"
@@ -43,11 +45,16 @@ bool WriteAllArt(const QString& dataDir) {
     };
     QTextStream out(stdout);
     bool allWritten = true;
-    for (const auto& file : files) {
-        const QString path = dir.filePath(QString::fromLatin1(file.name));
-        const bool written = WriteFileBytes(path, file.bytes);
-        out << (written ? "wrote " : "FAILED ") << path << " (" << file.bytes.size() << " bytes)\n";
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        const QString path = dir.filePath(name);
+        const bool written =
+            QDir().mkpath(QFileInfo(path).path()) && WriteFileBytes(path, bytes);
+        out << (written ? "wrote " : "FAILED ") << path << " (" << bytes.size() << " bytes)\n";
         allWritten = allWritten && written;
+    };
+    for (const auto& file : files) write(QString::fromLatin1(file.name), file.bytes);
+    for (const int size : kDesktopIconSizes) {
+        write(DesktopIconPath(size), EncodePng(DesktopIcon(size)));
     }
     return allWritten;
 }

@@ -8,16 +8,14 @@
 #include <memory>
 #include <optional>
 
+struct mschmd_file;
+
 namespace mofu::help {
 
 enum class ChmOpenError { None, Empty, NotChm, Damaged };
 
 class ChmArchive {
   public:
-    // Files larger than this are refused: a help page never comes near it, and a damaged
-    // directory could otherwise ask for gigabytes.
-    static constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
-
     // Opens the archive held in `bytes` (kept by the archive); null with the reason on failure.
     static std::unique_ptr<ChmArchive> Open(QByteArray bytes, ChmOpenError* error);
     ~ChmArchive();
@@ -29,12 +27,14 @@ class ChmArchive {
     // The file's name as stored, matched exactly or, failing that, ignoring case
     // as the help format does; empty when there is no such file.
     QString FindFile(const QString& name) const;
-    // The decompressed contents of the file named exactly `name`.
+    // The decompressed contents of the file named exactly `name`; nothing when it is
+    // missing, damaged or claims more than its section can hold.
     std::optional<QByteArray> Extract(const QString& name) const;
 
   private:
     struct Parts;
     explicit ChmArchive(std::unique_ptr<Parts> parts);
+    std::optional<QByteArray> ExtractEntry(mschmd_file* file) const;
     std::unique_ptr<Parts> parts_;
 };
 

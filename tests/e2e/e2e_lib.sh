@@ -65,3 +65,42 @@ wait_exit() {
     wait "$pid" || code=$?
     pid=
 }
+
+# The main window's client area is the backdrop in `data`, pixel for pixel.
+expect_backdrop() {
+    local window=$1 data=$2
+    convert "$data/mofudemo.bmp" -crop 288x256+0+0 +repage "$workdir/expected.png"
+    client_picture "$window" "$workdir/shown.png"
+    differing=$(compare -metric AE "$workdir/expected.png" "$workdir/shown.png" null: 2>&1)
+    [ "$differing" = "0" ] || fail "$differing pixels differ from the backdrop"
+}
+
+# Help > Help opens the viewer, which shows the help file's first page; prints its window.
+expect_help_opens() {
+    local window=$1 viewer
+    keys_to "$window" alt+h h
+    viewer=$(wait_for visible_window '^もふつみき Help' | head -n 1) || fail "Help opened no viewer"
+    [ "$(xdotool getwindowname "$viewer")" = "もふつみき Help - Welcome to もふつみき" ] ||
+        fail "the viewer shows \"$(xdotool getwindowname "$viewer")\""
+    echo "$viewer"
+}
+
+# Plays a one-player game by real clicks through the columns until the result box shows,
+# and prints that box's window; the computer answers within a second of every drop, and a
+# click on a full column does nothing.
+play_to_result() {
+    local main=$1 left top height board_top column box
+    read -r left top < <(xwininfo -id "$main" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}')
+    height=$(xwininfo -id "$main" | awk '/Height:/ {print $2}')
+    board_top=$((top + height - 256))
+    for move in $(seq 1 30); do
+        column=$(( (move * 3) % 7 + 1 ))
+        xdotool windowraise "$main"
+        xdotool mousemove $((left + 32 * column + 16)) $((board_top + 120)) sleep 0.05 click 1
+        if box=$(wait_for --tries 13 visible_window "^情報$"); then
+            echo "$box"
+            return 0
+        fi
+    done
+    return 1
+}

@@ -12,19 +12,7 @@ pid=$!
 main=$(wait_for visible_window "^もふつみき$") || fail "no main window"
 keys_to "$main" alt+g s
 
-# Click the board through its columns until a game result is announced; the computer
-# answers within a second of every drop, and a click on a full column does nothing.
-read -r left top < <(xwininfo -id "$main" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}')
-height=$(xwininfo -id "$main" | awk '/Height:/ {print $2}')
-board_top=$((top + height - 256))
-result=
-for move in $(seq 1 30); do
-    column=$(( (move * 3) % 7 + 1 ))
-    xdotool windowraise "$main"
-    xdotool mousemove $((left + 32 * column + 16)) $((board_top + 120)) sleep 0.05 click 1
-    if result=$(wait_for --tries 13 visible_window "^情報$"); then break; fi
-done
-[ -n "$result" ] || fail "no result box after 30 moves"
+result=$(play_to_result "$main") || fail "no result box after 30 moves"
 xdotool windowfocus --sync "$result"
 xdotool key Return
 sleep 0.5

@@ -15,25 +15,34 @@ main=$(wait_for visible_window "^もふつみき$") || fail "no main window"
 windows=$(xdotool search --onlyvisible --pid "$pid" | wc -l)
 [ "$windows" -eq 1 ] || fail "$windows visible windows, expected 1"
 
-expected="$workdir/expected.png"
-convert "$data/mofudemo.bmp" -crop 288x256+0+0 +repage "$expected"
-client_picture "$main" "$workdir/shown.png"
-differing=$(compare -metric AE "$expected" "$workdir/shown.png" null: 2>&1)
-[ "$differing" = "0" ] || fail "$differing pixels differ from the backdrop"
+expect_backdrop "$main" "$data"
 
 keys_to "$main" alt+g x
 wait_exit
 [ "$code" -eq 0 ] || fail "exit code $code after Exit"
 
-# A tile strip that is not a bitmap, in the working directory where it is looked for first.
+# Pictures that cannot be used, in the working directory where they are looked for first:
+# a tile strip that is not a bitmap, one cut short, and a named pipe under the backdrop's
+# name (which must not be opened: that would wait for ever). Each gives one error box, at
+# once, and exit code 1; the window tests read what the box says.
 cp "$data/mofudemo.bmp" "$workdir/"
+expect_error_box() {
+    local file=$1
+    "$program" >"$log" 2>&1 &
+    pid=$!
+    box=$(wait_for visible_window "^もふつみき$") || fail "no error box for $file"
+    [ "$(xdotool search --onlyvisible --pid "$pid" | wc -l)" -eq 1 ] || fail "more than the error box"
+    xdotool windowfocus --sync "$box"
+    xdotool key Return
+    wait_exit
+    [ "$code" -eq 1 ] || fail "exit code $code after an unusable $file"
+}
 echo "not a picture" >"$workdir/mofupatn.bmp"
-"$program" >"$log" 2>&1 &
-pid=$!
-box=$(wait_for visible_window "^もふつみき$") || fail "no error box"
-[ "$(xdotool search --onlyvisible --pid "$pid" | wc -l)" -eq 1 ] || fail "more than the error box"
-xdotool windowfocus --sync "$box"
-xdotool key Return
-wait_exit
-[ "$code" -ne 0 ] || fail "exit code 0 after a broken picture"
+expect_error_box mofupatn.bmp
+head -c 5000 "$data/mofupatn.bmp" >"$workdir/mofupatn.bmp"
+expect_error_box mofupatn.bmp
+cp "$data/mofupatn.bmp" "$workdir/"
+rm "$workdir/mofudemo.bmp"
+mkfifo "$workdir/mofudemo.bmp"
+expect_error_box mofudemo.bmp
 echo "startup_e2e: passed"

@@ -1,8 +1,12 @@
 // The help reader on its own: our mofu.chm, its contents, damaged files, and the text rules.
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
+#include <limits>
 
+#include "chm_entry_limits.h"
+#include "chm_listing.h"
 #include "help_book.h"
 #include "html_text.h"
 #include "sitemap.h"
@@ -14,6 +18,30 @@ namespace {
 QByteArray OurHelpFile() {
     QFile file(QStringLiteral(MOFU_CHM_PATH));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Our help file with one entry of its directory claiming another place or size.
+QByteArray WithEntry(const QByteArray& chm, const QByteArray& name, quint64 offset,
+                     quint64 length) {
+    std::vector<ChmListingEntry> entries = ReadChmListing(chm);
+    for (ChmListingEntry& entry : entries) {
+        if (entry.name == name) {
+            entry.offset = offset;
+            entry.length = length;
+        }
+    }
+    return WithChmListing(chm, entries);
+}
+
+// Crafted files are also seeds for the fuzzer: MOFU_WRITE_FUZZ_SEEDS=fuzz/corpus/chm
+// writes them there.
+void WriteFuzzSeed(const char* name, const QByteArray& bytes) {
+    const QString folder = qEnvironmentVariable("MOFU_WRITE_FUZZ_SEEDS");
+    if (folder.isEmpty()) return;
+    QString fileName = QString::fromUtf8(name).toLower();
+    fileName.replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("-"));
+    QFile file(QDir(folder).filePath(fileName + QStringLiteral(".chm")));
+    if (file.open(QIODevice::WriteOnly)) file.write(bytes);
 }
 
 void CollectEntries(const std::vector<SitemapEntry>& entries, QList<const SitemapEntry*>* all) {
@@ -33,6 +61,12 @@ class HelpReaderTest : public QObject {
     void DamagedFilesAreRefused_data();
     void DamagedFilesAreRefused();
     void EveryTruncationIsHandled();
+    void HeaderFaultsOfOtherCompilersAreMended_data();
+    void HeaderFaultsOfOtherCompilersAreMended();
+    void EntriesClaimingTooMuchGiveNothing_data();
+    void EntriesClaimingTooMuchGiveNothing();
+    void EntryLimitsFollowTheFilesRealSize_data();
+    void EntryLimitsFollowTheFilesRealSize();
     void SitemapNestingAndText();
     void PagesDecodedByDeclarationOrContent_data();
     void PagesDecodedByDeclarationOrContent();
@@ -83,11 +117,14 @@ void HelpReaderTest::DamagedFilesAreRefused_data() {
     const QByteArray good = OurHelpFile();
     QByteArray noDirectory = good;
     noDirectory.replace(0x78, 0x54, QByteArray(0x54, '\0'));  // the directory header zeroed
+    QByteArray unknownGuid = good;
+    unknownGuid[0x28] = '\x12';
     QTest::newRow("empty") << QByteArray() << HelpBookStatus::Empty;
     QTest::newRow("not a help file") << QByteArray("<html>hello</html>") << HelpBookStatus::NotHelp;
     QTest::newRow("header only") << good.first(0x60) << HelpBookStatus::Damaged;
     QTest::newRow("half") << good.first(good.size() / 2) << HelpBookStatus::Damaged;
     QTest::newRow("directory zeroed") << noDirectory << HelpBookStatus::Damaged;
+    QTest::newRow("second guid unknown") << unknownGuid << HelpBookStatus::Damaged;
 }
 
 void HelpReaderTest::DamagedFilesAreRefused() {
@@ -107,6 +144,132 @@ void HelpReaderTest::EveryTruncationIsHandled() {
         if (book.OpenBytes(good.first(length)) != HelpBookStatus::Open) continue;
         for (const QString& name : book.FileNames()) book.ReadFile(HelpBook::PageUrl(name));
     }
+}
+
+void HelpReaderTest::HeaderFaultsOfOtherCompilersAreMended_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray good = OurHelpFile();
+    QByteArray guidTwice = good;
+    guidTwice[0x28] = '\x10';
+    const std::vector<ChmListingEntry> entries = ReadChmListing(good);
+    QTest::newRow("first guid written twice") << guidTwice;
+    QTest::newRow("listing in three chunks") << WithChmListing(good, entries, 3, 0);
+    QTest::newRow("listing named from its second chunk") << WithChmListing(good, entries, 3, 1);
+    QTest::newRow("listing named from its last chunk") << WithChmListing(good, entries, 3, 2);
+    QByteArray both = WithChmListing(good, entries, 2, 1);
+    both[0x28] = '\x10';
+    QTest::newRow("both") << both;
+    WriteFuzzSeed("guid-twice-listing-from-second-chunk", both);
+}
+
+// They open as if the faults were not there: every file, the same contents.
+void HelpReaderTest::HeaderFaultsOfOtherCompilersAreMended() {
+    QFETCH(QByteArray, bytes);
+    HelpBook good;
+    QCOMPARE(good.OpenBytes(OurHelpFile()), HelpBookStatus::Open);
+    HelpBook book;
+    QCOMPARE(book.OpenBytes(bytes), HelpBookStatus::Open);
+    QCOMPARE(book.FileNames(), good.FileNames());
+    QCOMPARE(book.Title(), good.Title());
+    QCOMPARE(book.Contents().size(), good.Contents().size());
+    for (const QString& name : good.FileNames()) {
+        QCOMPARE(book.ReadFile(HelpBook::PageUrl(name)), good.ReadFile(HelpBook::PageUrl(name)));
+    }
+}
+
+void HelpReaderTest::EntriesClaimingTooMuchGiveNothing_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<bool>("readable");
+    const QByteArray good = OurHelpFile();
+    constexpr quint64 kHuge = quint64{1} << 62;
+    const struct {
+        const char* row;
+        const char* name;
+        quint64 offset;
+        quint64 length;
+        const char* page;
+        bool readable;
+    } cases[] = {
+        {"page of 2^62 bytes", "/rules.html", 4094, kHuge, "rules.html", false},
+        {"page 2^62 bytes in", "/rules.html", kHuge, 1773, "rules.html", false},
+        {"page whose end passes 2^63", "/rules.html", kHuge, kHuge + 1, "rules.html", false},
+        {"page longer than the stream holds", "/rules.html", 4094, 400000, "rules.html", false},
+        {"page beyond what the stream can hold", "/rules.html", 4094, 6196 * 129, "rules.html",
+         false},
+        {"plain file of 2^62 bytes", "/#SYSTEM", 136, kHuge, "index.html", true},
+        {"plain file past the end", "/_#_README_#_", 30000, 136, "index.html", true},
+        {"stored stream of 2^62 bytes", "::DataSpace/Storage/MSCompressed/Content", 4569, kHuge,
+         "rules.html", true},
+    };
+    for (const auto& claim : cases) {
+        const QByteArray bytes = WithEntry(good, claim.name, claim.offset, claim.length);
+        QTest::newRow(claim.row) << bytes << QString::fromUtf8(claim.page) << claim.readable;
+        WriteFuzzSeed(claim.row, bytes);
+    }
+}
+
+// Claims beyond the file are refused before anything is decompressed or set aside for
+// them; the rest of the book is still there.
+void HelpReaderTest::EntriesClaimingTooMuchGiveNothing() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, page);
+    QFETCH(bool, readable);
+    HelpBook book;
+    QCOMPARE(book.OpenBytes(bytes), HelpBookStatus::Open);
+    QCOMPARE(book.ReadFile(HelpBook::PageUrl(page)).has_value(), readable);
+    QVERIFY(book.ReadFile(HelpBook::PageUrl(QStringLiteral("style.css"))).has_value());
+}
+
+void HelpReaderTest::EntryLimitsFollowTheFilesRealSize_data() {
+    QTest::addColumn<int>("section");
+    QTest::addColumn<qint64>("offset");
+    QTest::addColumn<qint64>("length");
+    QTest::addColumn<bool>("allowed");
+    // The figures of a large real help file: 16 MB, its compressed stream 15 MB, its
+    // uncompressed section 170 MB with a 10.8 MB keyword index near the end.
+    constexpr qint64 kStored = 15323610;
+    constexpr qint64 kPlain = 16293323 - 921804;
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    QTest::newRow("contents 146 MiB in") << 1 << qint64{153630761} << qint64{827839} << true;
+    QTest::newRow("keyword index of 10.8 MB") << 1 << qint64{159076544} << qint64{10803097} << true;
+    QTest::newRow("ending at 128 times the stream")
+        << 1 << kStored * 128 - 100 << qint64{100} << true;
+    QTest::newRow("a byte past that") << 1 << kStored * 128 - 100 << qint64{101} << false;
+    QTest::newRow("entry of 64 MiB") << 1 << qint64{0} << ChmEntryLimits::kMaxEntryBytes << true;
+    QTest::newRow("a byte more") << 1 << qint64{0} << ChmEntryLimits::kMaxEntryBytes + 1 << false;
+    QTest::newRow("end past the range") << 1 << kMax - 5 << qint64{10} << false;
+    QTest::newRow("negative offset") << 1 << qint64{-1} << qint64{10} << false;
+    QTest::newRow("negative length") << 1 << qint64{10} << qint64{-1} << false;
+    QTest::newRow("plain up to the file's end") << 0 << kPlain - 100 << qint64{100} << true;
+    QTest::newRow("a byte past the file's end") << 0 << kPlain - 100 << qint64{101} << false;
+    QTest::newRow("plain end past the range") << 0 << kMax << kMax << false;
+}
+
+void HelpReaderTest::EntryLimitsFollowTheFilesRealSize() {
+    QFETCH(int, section);
+    QFETCH(qint64, offset);
+    QFETCH(qint64, length);
+    QFETCH(bool, allowed);
+    mschmd_header header{};
+    header.sec0.base.id = 0;
+    header.sec1.base.id = 1;
+    header.sec0.offset = 921804;
+    header.length = std::numeric_limits<qint64>::max();  // what the file claims is not used
+    mschmd_file content{};
+    content.section = &header.sec0.base;
+    content.offset = 47909;
+    content.length = 15323610;
+    header.sec1.content = &content;
+    mschmd_file file{};
+    file.section = section == 0 ? &header.sec0.base : &header.sec1.base;
+    file.offset = offset;
+    file.length = length;
+    QCOMPARE(ChmEntryLimits(header, 16293323).Allows(file), allowed);
+
+    // Without a compressed stream nothing compressed is allowed at all.
+    header.sec1.content = nullptr;
+    QCOMPARE(ChmEntryLimits(header, 16293323).Allows(file), allowed && section == 0);
 }
 
 void HelpReaderTest::SitemapNestingAndText() {

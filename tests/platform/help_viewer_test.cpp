@@ -1,13 +1,18 @@
 // The help viewer window over our mofu.chm and over files it cannot show.
 #include "help_viewer.h"
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include "../paste_gestures.h"
 
 namespace mofu::help {
 
@@ -36,6 +41,7 @@ class HelpViewerTest : public QObject {
     void NeverReadsFilesOutsideTheBook();
     void UnusableFilesGiveAMessage_data();
     void UnusableFilesGiveAMessage();
+    void PasteOfAnEmptyClipboardIsHarmless();
 };
 
 void HelpViewerTest::ShowsContentsAndFollowsThem() {
@@ -130,6 +136,23 @@ void HelpViewerTest::UnusableFilesGiveAMessage() {
     QVERIFY2(message.contains(QStringLiteral("could not be opened")), qPrintable(message));
     QVERIFY2(message.contains(reason), qPrintable(message));
     QCOMPARE(TreeOf(viewer)->topLevelItemCount(), 0);
+}
+
+// The page is read-only, so Qt refuses every paste before the step that crashes on an
+// empty clipboard in Qt 6.4; the viewer must survive all the gestures.
+void HelpViewerTest::PasteOfAnEmptyClipboardIsHarmless() {
+    QWidget owner;
+    HelpViewer* viewer = ShowHelpViewer(&owner, QStringLiteral(MOFU_CHM_PATH));
+    QVERIFY(QTest::qWaitForWindowExposed(viewer));
+    QTextBrowser* page = PageOf(viewer);
+    const QString before = page->toPlainText();
+    QGuiApplication::clipboard()->setMimeData(new QMimeData);  // holds no format, as on X11
+    test::PasteEveryWay(page);
+    QGuiApplication::clipboard()->clear();
+    test::PasteEveryWay(page);
+    QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+    test::PasteEveryWay(page);
+    QCOMPARE(page->toPlainText(), before);
 }
 
 }  // namespace mofu::help

@@ -5,13 +5,17 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QClipboard>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QtTest>
 #include <memory>
 
 #include "game/evaluation_dump.h"
+#include "tests/paste_gestures.h"
 #include "window/about_box.h"
 #include "window/board_view.h"
 #include "window/debug_window.h"
@@ -350,6 +354,25 @@ class GameBoardTest : public QObject {
         QCOMPARE(QCoreApplication::exec(), 0);
     }
 
+    // Qt 6.4 crashes on a paste of an empty clipboard; the memo refuses that paste
+    // and stays an ordinary editable text box.
+    void monitorSurvivesAPasteOfAnEmptyClipboard() {
+        Rig rig;
+        rig.debug->show();
+        QVERIFY(QTest::qWaitForWindowExposed(rig.debug));
+        // Offscreen, an empty clipboard is a data object with no format in it, as on X11
+        // when no program owns the clipboard.
+        QGuiApplication::clipboard()->setMimeData(new QMimeData);
+        PasteEveryWay(rig.debug->Memo);
+        QGuiApplication::clipboard()->clear();
+        PasteEveryWay(rig.debug->Memo);
+        QCOMPARE(rig.debug->Memo->toPlainText(), QString());
+        QTest::keyClicks(rig.debug->Memo, QStringLiteral("typed"));
+        QGuiApplication::clipboard()->setText(QStringLiteral(" pasted"));
+        QTest::keyClick(rig.debug->Memo, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(rig.debug->Memo->toPlainText(), QStringLiteral("typed pasted"));
+    }
+
     void startEmptiesTheMonitorAndStopKeepsIt() {
         Rig rig;
         rig.board.Mode2PClick();
@@ -459,12 +482,14 @@ class GameBoardTest : public QObject {
         Rig rig;
         rig.board.StartClick();
         for (u8 c = 1; c <= 3; ++c) StorePiece(rig.game(), 0, c, 6);
-        u8 phaseBefore = 0, phaseDuring = 0, turnDuring = 9;
+        // Counted in presents, 42 a tick: the phase alone comes back to where it was every 4 ticks.
+        long presentsBefore = 0, presentsDuring = 0;
+        u8 turnDuring = 9;
         BoxSeen seen;
         AnswerNextBox(&seen, &rig, [&] {
-            phaseBefore = rig.board.AnimPhase();
+            presentsBefore = rig.board.View()->PresentCount();
             QTest::qWait(100);
-            phaseDuring = rig.board.AnimPhase();
+            presentsDuring = rig.board.View()->PresentCount();
             turnDuring = rig.game().Turn;
         });
         rig.board.Timer()->setInterval(10);
@@ -472,7 +497,7 @@ class GameBoardTest : public QObject {
         rig.Click(4);  // four in the bottom row
         rig.board.Timer()->stop();
         QCOMPARE(seen.text, QStringLiteral("\"もふ\" が勝ちました。"));
-        QVERIFY(phaseDuring != phaseBefore);
+        QVERIFY(presentsDuring - presentsBefore >= 42);
         QCOMPARE(turnDuring, u8(0));  // flipped only after the box is closed
         QCOMPARE(rig.game().Turn, u8(1));
         int riceBalls = 0;
@@ -501,6 +526,73 @@ class GameBoardTest : public QObject {
         rig.board.Timer()->stop();
         QCOMPARE(riceBallsUnderBox, 1);
         QCOMPARE(rig.game().Turn, u8(0));
+    }
+
+    // The real timer drives the game here, not calls of TimerTimer(): the computer's winning
+    // drop opens the result box inside a tick, and the ticks after it must still animate the
+    // pieces under the box, also when the version box was open when the computer moved.
+    void realTimerAnimatesUnderTheComputersResultBox_data() {
+        QTest::addColumn<bool>("underVersionBox");
+        QTest::newRow("from the board") << false;
+        QTest::newRow("under the version box") << true;
+    }
+
+    void realTimerAnimatesUnderTheComputersResultBox() {
+        QFETCH(bool, underVersionBox);
+        constexpr int kInterval = 20;
+        constexpr int kPresentsPerTick = 42;
+        Rig rig;
+        auto* about = new TAboutBox(&rig.board);
+        rig.board.SetAboutBox(about);
+        rig.board.StartClick();
+        // Three rice balls along the bottom under three mofu pieces: column 4 wins for the computer.
+        for (u8 c = 1; c <= 3; ++c) {
+            StorePiece(rig.game(), 1, c, 6);
+            StorePiece(rig.game(), 0, c, 5);
+        }
+        rig.Click(7);  // scores the position; the computer is to move
+        QCOMPARE(rig.game().Turn, u8(1));
+
+        // Answers the result box only after many intervals, counting the ticks drawn under it.
+        QString said;
+        long ticksUnderBox = -1;
+        u8 turnUnderBox = 9, stateUnderBox = 9;
+        QElapsedTimer upFor;
+        long presentsAtOpen = 0;
+        QTimer watch;
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            if (!upFor.isValid()) {
+                upFor.start();
+                presentsAtOpen = rig.board.View()->PresentCount();
+                turnUnderBox = rig.game().Turn;
+                stateUnderBox = rig.game().GameState;
+                return;
+            }
+            if (upFor.elapsed() < 20 * kInterval) return;
+            watch.stop();
+            said = box->text();
+            ticksUnderBox = (rig.board.View()->PresentCount() - presentsAtOpen) / kPresentsPerTick;
+            box->button(QMessageBox::Ok)->click();
+            if (underVersionBox) QTimer::singleShot(0, about, &QDialog::accept);
+        });
+        watch.start();
+        rig.board.Timer()->setInterval(kInterval);
+        rig.board.Timer()->start();
+        if (underVersionBox) rig.board.VarsionClick();
+        QTRY_VERIFY_WITH_TIMEOUT(ticksUnderBox >= 0, 10000);
+        rig.board.Timer()->stop();
+
+        QCOMPARE(said, QStringLiteral("\"おむすび\" が勝ちました。"));
+        QCOMPARE(stateUnderBox, u8(kOver));
+        QCOMPARE(turnUnderBox, u8(1));  // the outer tick flips it once the box is closed
+        QVERIFY2(ticksUnderBox >= 3,
+                 qPrintable(QStringLiteral("%1 ticks under the box").arg(ticksUnderBox)));
+        QCOMPARE(rig.game().Turn, u8(0));
+        QCOMPARE(rig.game().Board[0][4][6], u8(90));
+        QCOMPARE(rig.MonitorLines().size(), 56);  // no move made by the ticks under the box
     }
 };
 

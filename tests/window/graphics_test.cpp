@@ -133,6 +133,14 @@ class GraphicsTest : public QObject {
             << "mofudemo.bmp" << QByteArray("hello") << "not a Windows bitmap";
         QTest::newRow("strip too small") << "mofupatn.bmp" << smallStrip << "287 x 32";
         QTest::newRow("absurd header") << "mofupatn.bmp" << absurd << "impossible size";
+        QByteArray backdrop;
+        {
+            QBuffer buffer(&backdrop);
+            buffer.open(QIODevice::WriteOnly);
+            MakeBackdrop().save(&buffer, "BMP");
+        }
+        QTest::newRow("backdrop cut short")
+            << "mofudemo.bmp" << backdrop.left(backdrop.size() - 1000) << "cut short";
     }
 
     void unusablePictureNamesTheFileAndSaysWhatIsWrong() {
