@@ -18,11 +18,6 @@ std::size_t Bytes(const WaveSound& sound) {
     return sound.samples.size() * sizeof(std::int16_t);
 }
 
-std::chrono::microseconds Length(const WaveSound& sound) {
-    const auto frames = static_cast<std::int64_t>(sound.samples.size()) / sound.channels;
-    return std::chrono::microseconds(frames * 1'000'000 / sound.rate);
-}
-
 bool SameSpec(const pa_sample_spec& a, const pa_sample_spec& b) {
     return a.format == b.format && a.rate == b.rate && a.channels == b.channels;
 }
@@ -34,8 +29,6 @@ constexpr std::chrono::milliseconds kFirstWrite{1000};
 constexpr pa_usec_t kTargetLatencyUsec = 10'000;
 // The server starts a stream once this much is queued; shorter sounds are padded to it.
 constexpr pa_usec_t kStartUsec = 5'000;
-// How long the stream stays running after a sound has played out, for the next drop.
-constexpr pa_usec_t kIdleBeforeCorkUsec = 3'000'000;
 // Played once when the stream opens: its first sound then starts as promptly as the rest.
 constexpr pa_usec_t kPrimeUsec = 20'000;
 
@@ -63,7 +56,6 @@ class Locked {
 PulseOutput::~PulseOutput() {
     if (!loop_) return;
     pa_->pa_threaded_mainloop_stop(loop_);
-    if (idleTimer_) pa_->pa_threaded_mainloop_get_api(loop_)->time_free(idleTimer_);
     DropStream();
     if (context_) {
         pa_->pa_context_disconnect(context_);
@@ -130,7 +122,6 @@ void PulseOutput::StartStream() {
     stream_ = pa_->pa_stream_new(context_, "drop sound", &wanted_, nullptr);
     if (!stream_) return;
     streamSpec_ = wanted_;
-    corked_ = false;
     pa_->pa_stream_set_state_callback(stream_, &PulseOutput::OnStreamState, this);
     pa_->pa_stream_set_write_callback(stream_, &PulseOutput::OnWritable, this);
     pa_buffer_attr buffer{};
@@ -165,21 +156,6 @@ void PulseOutput::Restart(bool cutOff) {
         std::chrono::duration_cast<std::chrono::microseconds>(kFirstWrite).count(), &streamSpec_);
     Feed(std::max(firstWrite, pa_->pa_stream_writable_size(stream_)));
     started_ = std::chrono::steady_clock::now();
-    if (corked_) {
-        corked_ = false;
-        Done(pa_->pa_stream_cork(stream_, 0, nullptr, nullptr));
-    }
-    CorkWhenIdle();
-}
-
-// (Re)arms the timer that corks the stream once no sound has played for a while.
-void PulseOutput::CorkWhenIdle() {
-    const pa_usec_t when = pa_->pa_rtclock_now() + static_cast<pa_usec_t>(Length(*sound_).count()) +
-                           kIdleBeforeCorkUsec;
-    if (idleTimer_)
-        pa_->pa_context_rttime_restart(context_, idleTimer_, when);
-    else
-        idleTimer_ = pa_->pa_context_rttime_new(context_, when, &PulseOutput::OnIdle, this);
 }
 
 void PulseOutput::Feed(std::size_t bytes) {
@@ -200,7 +176,10 @@ void PulseOutput::Feed(std::size_t bytes) {
 bool PulseOutput::PlayedOut() const {
     if (!sound_) return true;
     if (written_ < Bytes(*sound_)) return false;
-    return std::chrono::steady_clock::now() - started_ >= Length(*sound_);
+    const auto frames = sound_->samples.size() / static_cast<std::size_t>(sound_->channels);
+    const auto length =
+        std::chrono::microseconds(frames * 1'000'000 / static_cast<std::size_t>(sound_->rate));
+    return std::chrono::steady_clock::now() - started_ >= length;
 }
 
 void PulseOutput::Done(pa_operation* operation) const {
@@ -219,17 +198,6 @@ void PulseOutput::OnStreamState(pa_stream* stream, void* self) {
     WriteSilence(*output->pa_, stream,
                  output->pa_->pa_usec_to_bytes(kPrimeUsec, &output->streamSpec_));
     if (output->waiting_ && SameSpec(output->streamSpec_, output->wanted_)) output->Restart(false);
-}
-
-void PulseOutput::OnIdle(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
-    auto* output = static_cast<PulseOutput*>(self);
-    if (!output->stream_ || output->corked_) return;
-    if (!output->PlayedOut()) {  // a long sound: look again later
-        output->CorkWhenIdle();
-        return;
-    }
-    output->corked_ = true;
-    output->Done(output->pa_->pa_stream_cork(output->stream_, 1, nullptr, nullptr));
 }
 
 void PulseOutput::OnWritable(pa_stream*, std::size_t bytes, void* self) {

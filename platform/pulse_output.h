@@ -1,8 +1,8 @@
 // SoundOutput on the desktop's sound server (PulseAudio, or PipeWire's PulseAudio server).
 // One stream, opened once and kept: a drop writes the new sound from its start, after
 // throwing away what a sound still playing has queued. A stream that has run dry waits,
-// asking for nothing; after a while without sounds it is corked, so that the server may
-// also rest. No server, or no client library, is silence.
+// asking for nothing, so nothing runs while no sound plays. No server, or no client
+// library, is silence.
 #pragma once
 
 #include <chrono>
@@ -30,14 +30,12 @@ class PulseOutput final : public SoundOutput {
     void DropStream();
     void Restart(bool cutOff);
     void Feed(std::size_t bytes);
-    void CorkWhenIdle();
     bool PlayedOut() const;
     void Done(pa_operation* operation) const;
 
     static void OnContextState(pa_context* context, void* self);
     static void OnStreamState(pa_stream* stream, void* self);
     static void OnWritable(pa_stream* stream, std::size_t bytes, void* self);
-    static void OnIdle(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self);
 
     const PulseLibrary* pa_ = nullptr;
     pa_threaded_mainloop* loop_ = nullptr;
@@ -48,8 +46,6 @@ class PulseOutput final : public SoundOutput {
     std::shared_ptr<const WaveSound> sound_;  // playing, or waiting for the stream
     std::size_t written_ = 0;
     bool waiting_ = false;
-    bool corked_ = false;
-    pa_time_event* idleTimer_ = nullptr;
     std::chrono::steady_clock::time_point started_;
 };
 
