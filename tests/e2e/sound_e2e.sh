@@ -6,7 +6,8 @@
 # desktop's bell (PulseAudio's X11 bell module plays a bell sample of ours); a changed file
 # is played from the next drop on. Usage: sound_e2e.sh pulseaudio|pipewire /path/to/mofu DATA_DIR
 set -u
-server=$1 program=$2 data=$3
+server=$1 program=$(realpath "$2") data=$(realpath "$3")
+args=("$server" "$program" "$data")
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/e2e_lib.sh"
 python=/usr/bin/python3  # Debian's, with numpy
@@ -80,7 +81,11 @@ start_server() {
 }
 started=
 for attempt in 1 2 3; do
-    if start_server; then started=yes; break; fi
+    if start_server; then
+        started=yes
+        server_pids=("${audio_pids[@]}")
+        break
+    fi
     stop_audio
     audio_pids=()
     sleep 1
@@ -160,9 +165,23 @@ sleep 0.8
 cp "$workdir/other.wav" mofu.wav
 drop whole other; sleep 0.8
 mv mofu.wav.away mofu.wav
-drop whole mofu; sleep 1.0
+drop whole mofu; sleep 3.5
+drop whole mofu; sleep 1.0  # after a pause, as after a player's long thought
 
 kill -0 "$pid" 2>/dev/null || fail "the program died while playing"
+# PipeWire's server was seen to crash now and then on this machine: that is its fault, not
+# the game's, so the test is run once more then; a second crash fails it.
+for p in "${server_pids[@]}"; do
+    kill -0 "$p" 2>/dev/null && continue
+    sed 's/^/  server: /' "$workdir/server.log" | tail -20 >&2
+    [ -n "${MOFU_SOUND_RETRIED:-}" ] && fail "the $server server died during the run, twice"
+    echo "the $server server died during the run; running the test once more" >&2
+    stop_audio
+    cleanup
+    trap - EXIT
+    cd /
+    MOFU_SOUND_RETRIED=1 exec "$here/sound_e2e.sh" "${args[@]}"
+done
 stop_audio
 audio_pids=()
 
