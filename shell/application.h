@@ -6,10 +6,24 @@
 
 namespace mofu {
 
+// How the desktop knows the game: the X11 window class and the Wayland app id, which the
+// launcher entry's file name and its StartupWMClass repeat. Plain ASCII, unlike the title.
+inline constexpr char kWindowClass[] = "mofu";
+inline constexpr char kDesktopId[] = "io.github.mofu.Mofu";
+
+// Call before the application object exists. Unless the user chose a platform, X11 comes
+// first when a display is on offer, Wayland next: on a Wayland desktop that means XWayland,
+// where the game keeps its windows' places and every window keeps its taskbar hints.
+void PreferX11Platform();
+
 class Application : public QApplication {
   public:
+    // Named for the desktop (window class, app id); every visible title is Title().
     Application(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
+
+    // The product title, also the caption of the error boxes.
+    static QString Title();
 };
 
 // The faces the windows ask for by name, mapped to the installed Japanese fonts.

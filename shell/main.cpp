@@ -11,9 +11,9 @@
 #include "window/pictures.h"
 
 int main(int argc, char** argv) {
+    mofu::PreferX11Platform();
     mofu::Application app(argc, argv);
     mofu::ChmHelp help;  // bound before the windows, released after them
-    app.setApplicationName(QStringLiteral("もふつみき"));
     app.setWindowIcon(mofu::MofuIcon());
     mofu::MapFontNames();
     QApplication::setFont(
@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     try {
         gameBoard = std::make_unique<mofu::TGameBoard>();
     } catch (const mofu::PictureError& error) {
-        QMessageBox::critical(nullptr, app.applicationName(), QString::fromUtf8(error.what()));
+        QMessageBox::critical(nullptr, mofu::Application::Title(), QString::fromUtf8(error.what()));
         return 1;
     }
     auto* debug = new mofu::TDebug(gameBoard.get());

@@ -23,8 +23,7 @@ QPalette WithColour(QPalette palette, QPalette::ColorRole role, const QColor& co
     return palette;
 }
 
-// A label that keeps its designed place and size, and grows only if a substituted face
-// is wider than the designed one, so the text is never cut off.
+// A label at its designed place and size; GrowToFit widens it when shown.
 QLabel* DesignedLabel(QWidget* parent, const char* name, const QString& text, const QRect& place,
                       const QFont& font, const QColor& colour) {
     auto* label = new QLabel(text, parent);
@@ -32,8 +31,14 @@ QLabel* DesignedLabel(QWidget* parent, const char* name, const QString& text, co
     label->setFont(font);
     label->setPalette(WithColour(label->palette(), QPalette::WindowText, colour));
     label->setGeometry(place);
-    label->resize(label->size().expandedTo(label->sizeHint()));
     return label;
+}
+
+// A substituted face may be wider than the designed one: the label grows so that its text
+// is never cut off. Measuring opens the face's font file, so it waits for the first showing
+// rather than holding up start-up.
+void GrowToFit(QLabel* label) {
+    label->resize(label->size().expandedTo(label->sizeHint()));
 }
 
 }  // namespace
@@ -83,6 +88,8 @@ TAboutBox::TAboutBox(QWidget* parent)
 
 void TAboutBox::setVisible(bool visible) {
     if (visible && !isVisible()) {
+        GrowToFit(ProductName);
+        GrowToFit(Version);
         QScreen* screen =
             parentWidget() != nullptr ? parentWidget()->screen() : QGuiApplication::primaryScreen();
         if (screen != nullptr) {

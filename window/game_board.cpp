@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "board_view.h"
+#include "companion_windows.h"
 #include "debug_window.h"
 #include "pictures.h"
 #include "platform/drop_sound.h"
@@ -26,6 +27,7 @@ TGameBoard::TGameBoard(GameBoardServices services, QWidget* parent)
         ownSound_ = std::make_unique<DropSound>();
         sound_ = ownSound_.get();
     }
+    new CompanionWindows(this);
     menu_ = BuildMainMenu(this);
     ConnectMenu();
     FormCreate();
@@ -124,7 +126,9 @@ void TGameBoard::showEvent(QShowEvent* event) {
         if (const QScreen* screen = this->screen())
             move(screen->availableGeometry().center() - frameGeometry().center() + pos());
     }
-    if (game_.MonitorOn == 1 && Debug) Debug->show();
+    // A window restored from the taskbar brings back what was open itself: FormShow is the
+    // window being shown by the program.
+    if (game_.MonitorOn == 1 && Debug && !event->spontaneous()) Debug->show();
 }
 
 // The main window's closing ends the program, whatever other window is open.

@@ -1,6 +1,7 @@
 #include "help_viewer.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -12,14 +13,34 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "chm_text_browser.h"
+#include "viewer_placement.h"
 
 namespace mofu::help {
 
 namespace {
 
 constexpr int kPageRole = Qt::UserRole;
+
+// The narrowest the viewer gets to fit beside its owner rather than over it.
+constexpr QSize kNarrowestViewer(420, 300);
+
+// The window manager's borders around a window: none before it has been shown, and none
+// while Qt's idea of them is being updated (it briefly reports frames that do not even hold
+// the window, as when the window manager has just activated it).
+QMargins FrameBorder(const QWidget* window) {
+    const QRect frame = window->frameGeometry();
+    const QRect inside = window->geometry();
+    if (!frame.contains(inside)) return {};
+    return {inside.left() - frame.left(), inside.top() - frame.top(),
+            frame.right() - inside.right(), frame.bottom() - inside.bottom()};
+}
+
+QRect FrameOf(const QWidget* window) {
+    return window->geometry().marginsAdded(FrameBorder(window));
+}
 
 QUrl WithoutFragment(const QUrl& url) {
     return url.adjusted(QUrl::RemoveFragment);
@@ -83,16 +104,16 @@ HelpViewer::HelpViewer(QWidget* owner, const QString& path)
     tree_->setHeaderHidden(true);
     page_ = new ChmTextBrowser(&book_, this);
     page_->setObjectName(QStringLiteral("page"));
-    auto* splitter = new QSplitter(this);
-    splitter->addWidget(tree_);
-    splitter->addWidget(page_);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({220, 540});
+    splitter_ = new QSplitter(this);
+    splitter_->addWidget(tree_);
+    splitter_->addWidget(page_);
+    splitter_->setStretchFactor(1, 1);
+    splitter_->setSizes({220, 540});
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addLayout(buttons);
-    layout->addWidget(splitter, 1);
+    layout->addWidget(splitter_, 1);
 
     back_->setEnabled(false);
     forward_->setEnabled(false);
@@ -173,18 +194,46 @@ void HelpViewer::UpdateTitle() {
 
 void HelpViewer::PlaceBesideOwner() {
     QWidget* owner = parentWidget();
-    if (owner == nullptr) return;
-    QScreen* screen = owner->screen();
-    const QRect ownerFrame = owner->frameGeometry();
-    QRect wanted(ownerFrame.topRight() + QPoint(12, 0), size());
-    if (screen != nullptr) {
-        const QRect available = screen->availableGeometry();
-        if (wanted.right() > available.right()) wanted.moveRight(available.right());
-        if (wanted.bottom() > available.bottom()) wanted.moveBottom(available.bottom());
-        if (wanted.left() < available.left()) wanted.moveLeft(available.left());
-        if (wanted.top() < available.top()) wanted.moveTop(available.top());
+    if (owner == nullptr || owner->screen() == nullptr) return;
+    // The viewer has no frame until it is first shown: the owner's borders stand in for its
+    // own, and the frame is checked again once the window manager has drawn it.
+    const QRect ownerFrame = FrameOf(owner);
+    const QMargins border = FrameBorder(owner);
+    const QSize narrowest = kNarrowestViewer.expandedTo(minimumSizeHint());
+    const QRect frame = PlaceBeside(ownerFrame, size().grownBy(border), narrowest.grownBy(border),
+                                    owner->screen()->availableGeometry());
+    const QSize inside = frame.size().shrunkBy(border);
+    if (inside.width() < width()) {
+        // Narrowed to fit beside the owner: the contents keep their share, the page the rest.
+        splitter_->setSizes({inside.width() * 3 / 10, inside.width() * 7 / 10});
     }
-    move(wanted.topLeft());
+    resize(inside);
+    move(frame.topLeft());
+    frameCheckPending_ = true;
+}
+
+void HelpViewer::KeepFrameOnScreen() {
+    if (screen() == nullptr) return;
+    const QRect frame = FrameOf(this);
+    const QRect available = screen()->availableGeometry();
+    // Right and bottom first, so a frame larger than the screen keeps its top-left corner on it.
+    QPoint corner = frame.topLeft();
+    corner.setX(std::min(corner.x(), available.x() + available.width() - frame.width()));
+    corner.setY(std::min(corner.y(), available.y() + available.height() - frame.height()));
+    corner.setX(std::max(corner.x(), available.x()));
+    corner.setY(std::max(corner.y(), available.y()));
+    if (corner != frame.topLeft()) move(corner);
+}
+
+bool HelpViewer::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    // The first move or resize that comes with the real frame settles the first placing.
+    if (frameCheckPending_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+        !FrameBorder(this).isNull()) {
+        frameCheckPending_ = false;
+        KeepFrameOnScreen();
+    }
+    return handled;
 }
 
 void HelpViewer::ShowContents() {

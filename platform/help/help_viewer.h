@@ -6,6 +6,7 @@
 
 #include "help_book.h"
 
+class QSplitter;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -26,6 +27,9 @@ class HelpViewer : public QWidget {
     // not be opened before is tried again, in case it has turned up since.
     void ShowContents();
 
+  protected:
+    bool event(QEvent* event) override;
+
   private:
     void Load();
     void ShowProblem();
@@ -34,6 +38,7 @@ class HelpViewer : public QWidget {
     void PageChanged(const QUrl& url);
     void UpdateTitle();
     void PlaceBesideOwner();
+    void KeepFrameOnScreen();
 
     QString path_;
     HelpBook book_;
@@ -42,7 +47,9 @@ class HelpViewer : public QWidget {
     QToolButton* back_;
     QToolButton* forward_;
     QToolButton* home_;
+    QSplitter* splitter_;
     bool placed_ = false;
+    bool frameCheckPending_ = false;
 };
 
 // Opens the viewer of `path` for `owner` at its table of contents: the one already open

@@ -1,5 +1,6 @@
 // An error thrown inside an event handler is shown in a standard error box and the
-// program goes on; the two Windows font faces the windows ask for reach installed Japanese fonts.
+// program goes on; the two Windows font faces the windows ask for reach installed Japanese fonts;
+// the desktop knows the game by ASCII ids; X11 is preferred unless the user chose a platform.
 #include "shell/application.h"
 
 #include <QFontInfo>
@@ -16,6 +17,26 @@ class ThrowingHandler : public QObject {
         if (event->type() == QEvent::User) throw std::runtime_error("the handler failed");
         return QObject::event(event);
     }
+};
+
+// Puts an environment variable back as it was, set or not.
+class EnvironmentKept {
+  public:
+    explicit EnvironmentKept(const char* name)
+        : name_(name), wasSet_(qEnvironmentVariableIsSet(name)), value_(qgetenv(name)) {}
+    ~EnvironmentKept() {
+        if (wasSet_)
+            qputenv(name_, value_);
+        else
+            qunsetenv(name_);
+    }
+    EnvironmentKept(const EnvironmentKept&) = delete;
+    EnvironmentKept& operator=(const EnvironmentKept&) = delete;
+
+  private:
+    const char* name_;
+    bool wasSet_;
+    QByteArray value_;
 };
 
 }  // namespace
@@ -45,6 +66,38 @@ class ApplicationTest : public QObject {
         QTRY_VERIFY(handled);
     }
 
+    void desktopIdsAreAsciiAndTheTitleStaysJapanese() {
+        QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("mofu"));
+        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("io.github.mofu.Mofu"));
+        QCOMPARE(mofu::Application::Title(), QStringLiteral("もふつみき"));
+    }
+
+    void x11IsPreferredUnlessChosen_data() {
+        QTest::addColumn<QByteArray>("chosen");  // "-" for unset
+        QTest::addColumn<QByteArray>("display");
+        QTest::addColumn<QByteArray>("used");
+        QTest::newRow("not chosen") << QByteArray("-") << QByteArray(":0") << QByteArray("xcb;wayland");
+        QTest::newRow("empty") << QByteArray("") << QByteArray(":1") << QByteArray("xcb;wayland");
+        QTest::newRow("no X display") << QByteArray("-") << QByteArray("") << QByteArray("wayland;xcb");
+        QTest::newRow("wayland chosen") << QByteArray("wayland") << QByteArray(":0") << QByteArray("wayland");
+        QTest::newRow("xcb chosen") << QByteArray("xcb") << QByteArray("") << QByteArray("xcb");
+    }
+
+    void x11IsPreferredUnlessChosen() {
+        QFETCH(QByteArray, chosen);
+        QFETCH(QByteArray, display);
+        QFETCH(QByteArray, used);
+        const EnvironmentKept keepPlatform("QT_QPA_PLATFORM");
+        const EnvironmentKept keepDisplay("DISPLAY");
+        if (chosen == "-")
+            qunsetenv("QT_QPA_PLATFORM");
+        else
+            qputenv("QT_QPA_PLATFORM", chosen);
+        qputenv("DISPLAY", display);
+        mofu::PreferX11Platform();
+        QCOMPARE(qgetenv("QT_QPA_PLATFORM"), used);
+    }
+
     void windowsFaceNamesReachJapaneseFonts_data() {
         QTest::addColumn<QString>("face");
         QTest::newRow("gothic") << QStringLiteral("ＭＳ Ｐゴシック");
@@ -63,7 +116,6 @@ class ApplicationTest : public QObject {
 
 int main(int argc, char** argv) {
     mofu::Application app(argc, argv);
-    app.setApplicationName(QStringLiteral("もふつみき"));
     mofu::MapFontNames();
     ApplicationTest test;
     return QTest::qExec(&test, argc, argv);

@@ -19,6 +19,7 @@ class AboutBoxTest : public QObject {
     void ClosesWithResultOne_data();
     void ClosesWithResultOne();
     void ProgramIconIsThe32PixelMofu();
+    void ShownLabelsHoldTheirWholeText();
 };
 
 void AboutBoxTest::ShowsTitleVersionAndPicture() {
@@ -74,6 +75,19 @@ void AboutBoxTest::ProgramIconIsThe32PixelMofu() {
     const QIcon icon = MofuIcon();
     QVERIFY(!icon.isNull());
     QVERIFY(icon.availableSizes().contains(QSize(32, 32)));
+}
+
+// The title's face is wider than the designed label: showing the box widens it in place.
+void AboutBoxTest::ShownLabelsHoldTheirWholeText() {
+    TAboutBox box;
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    for (QLabel* label : {box.ProductName, box.Version}) {
+        QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->objectName()));
+        QVERIFY(label->height() >= label->sizeHint().height());
+    }
+    QCOMPARE(box.ProductName->pos(), QPoint(106, 16));
+    QCOMPARE(box.Version->pos(), QPoint(174, 51));
 }
 
 }  // namespace mofu

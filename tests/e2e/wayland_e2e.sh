@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# End to end on Wayland alone (weston nested in an X server, the game with no X display):
+# the game starts there by itself, and with the monitor or the help viewer open a click on
+# the main window gives it the keyboard back, so its menu keys reach it. The compositor
+# places every window; nothing can be asked where a window is, so the main window is found
+# in screenshots by its pictures. Usage: wayland_e2e.sh /path/to/mofu /path/to/data
+set -eu
+
+program=$1
+data=$2
+. "$(dirname "$0")/e2e_lib.sh"
+pictures="$(cd "$(dirname "$0")" && pwd)/screen_pictures.py"
+
+weston_pid=
+stop_all() {
+    cleanup
+    if [ -n "$weston_pid" ]; then kill "$weston_pid" 2>/dev/null || true; fi
+}
+trap stop_all EXIT
+
+read -r width height < <(xdpyinfo | awk '/dimensions:/ { sub("x", " ", $2); print $2 }')
+export XDG_RUNTIME_DIR="$workdir/xdg"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+# No on-screen keyboard: it would pop up over the windows whenever a text box has the focus.
+printf '[input-method]\npath=\n[shell]\npanel-position=none\n' >"$workdir/weston.ini"
+weston --config="$workdir/weston.ini" --backend=x11-backend.so --use-pixman --socket=mofu-e2e \
+    --width="$width" --height="$height" >"$workdir/weston.log" 2>&1 &
+weston_pid=$!
+socket_ready() { [ -S "$XDG_RUNTIME_DIR/mofu-e2e" ] && echo ready; }
+wait_for --tries 200 socket_ready >/dev/null || fail "weston did not start: $(cat "$workdir/weston.log")"
+
+shot() { xwd -root -silent | convert xwd:- "rgb:$workdir/$1.rgb"; }
+convert "$data/mofudemo.bmp" "rgb:$workdir/backdrop.rgb"
+backdrop_at() {
+    shot now
+    "$pictures" find "$workdir/backdrop.rgb" 288 256 "$workdir/now.rgb" "$width" "$height"
+}
+# Whether the parts of the main window that other windows leave visible show a picture.
+main_shows() {
+    shot now
+    "$pictures" uncovered "$workdir/$1.rgb" 288 256 "$workdir/now.rgb" "$width" "$height" "$x" "$y"
+}
+main_hides_backdrop() { [ -z "$(main_shows backdrop)" ] && echo yes; }
+# The nested compositor follows the pointer's relative moves: a far corner, the origin, then
+# the point.
+click() {
+    xdotool mousemove $((width - 1)) $((height - 1)) sleep 0.2 mousemove 0 0 sleep 0.2 \
+        mousemove "$1" "$2" sleep 0.3 click 1
+    sleep 0.5
+}
+keys() {
+    for key in "$@"; do
+        xdotool key "$key"
+        sleep 0.4
+    done
+}
+# Clicks a point of the main window that the other windows leave visible, given a picture of
+# what it shows; fails when they cover all of it.
+click_main() {
+    local point
+    shot now
+    point=$("$pictures" uncovered "$workdir/$1.rgb" 288 256 "$workdir/now.rgb" "$width" "$height" "$x" "$y")
+    [ -n "$point" ] || return 1
+    # shellcheck disable=SC2086
+    click $point
+}
+# Whether at least that many pixels (default: a window's worth) changed since `shot before`.
+screen_changed() {
+    shot after
+    [ "$("$pictures" changed "$workdir/before.rgb" "$workdir/after.rgb")" -gt "${1:-20000}" ] &&
+        echo yes
+}
+# Opens a menu by its Alt key and picks an item by its letter once the menu is up: on Wayland
+# a menu takes a round trip to the compositor before it shows, and right after another menu
+# has closed the keyboard comes back to the window a moment later, so a lost Alt key is sent
+# again.
+menu_item() {
+    shot before
+    for _ in 1 2 3; do
+        xdotool key "alt+$1"
+        if wait_for --tries 20 screen_changed 300 >/dev/null; then
+            sleep 0.2
+            xdotool key "$2"
+            sleep 0.4
+            return
+        fi
+    done
+    fail "Alt+$1 opened no menu"
+}
+
+# No platform chosen and no X display: the game comes up on Wayland by itself.
+cd "$workdir"
+env -u DISPLAY -u QT_QPA_PLATFORM WAYLAND_DISPLAY=mofu-e2e "$program" >"$log" 2>&1 &
+pid=$!
+read -r x y < <(wait_for --tries 100 backdrop_at) || fail "the main window did not show on Wayland"
+! grep -q "xcb" "$log" || fail "the game tried X first with no X display"
+
+# The monitor opens and takes the keyboard; a click on the main window takes it back: Start.
+shot before
+keys ctrl+d
+wait_for screen_changed >/dev/null || fail "Ctrl+D opened no monitor"
+click_main backdrop || fail "the monitor covers the whole main window"
+menu_item g s
+wait_for main_hides_backdrop >/dev/null ||
+    fail "with the monitor open, Game > Start did not reach the main window"
+# The main window keeps the keyboard: Ctrl+D closes the monitor again.
+shot before
+keys ctrl+d
+wait_for screen_changed >/dev/null || fail "Ctrl+D did not close the monitor"
+sleep 0.5
+xwd -root -silent | convert xwd:- -crop "288x256+$x+$y" +repage "rgb:$workdir/board.rgb"
+
+# The help viewer the same way: a click on the main window, then Game > Stop.
+shot before
+menu_item h h
+wait_for screen_changed >/dev/null || fail "Help opened no viewer"
+if click_main board; then
+    menu_item g p
+    wait_for main_shows backdrop >/dev/null ||
+        fail "with the viewer open, Game > Stop did not reach the main window"
+else
+    # Nothing but the viewer can have the keyboard now, so the game cannot be told to end.
+    echo "note: the viewer covers the main window here; its case is left out this time"
+    kill "$pid"
+    wait_exit
+    echo "PASS"
+    exit 0
+fi
+
+# Game > Exit ends the program, with the others open.
+menu_item g x
+wait_exit
+[ "$code" -eq 0 ] || fail "the program ended with exit code $code"
+echo "PASS"

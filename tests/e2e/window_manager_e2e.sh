@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# End to end, under an X server (xvfb-run) with a real window manager: the game shows as one
+# program among the desktop's windows. Its window class is the ASCII "mofu"; the monitor and
+# the help viewer stay off the taskbar; the monitor opens at its place and the main window can
+# still come in front of it; the viewer opens beside the main window with its whole frame on
+# the screen; minimising the main window hides the open ones and restoring it brings them
+# back where they were, while the main window keeps the keyboard.
+# Usage: window_manager_e2e.sh openbox|xfwm4 /path/to/mofu  (xfwm4 wants a session bus)
+set -eu
+
+wm=$1
+program=$2
+. "$(dirname "$0")/e2e_lib.sh"
+
+wm_pid=
+stop_all() {
+    cleanup
+    if [ -n "$wm_pid" ]; then kill "$wm_pid" 2>/dev/null || true; fi
+}
+trap stop_all EXIT
+
+screen_width=1280
+screen_height=1024
+
+# Ready once it says which hints it supports: Qt reads that list when it starts.
+wm_ready() { xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_FRAME_EXTENTS && echo ready; }
+hex() { printf '0x%x' "$1"; }
+active_is() { xprop -root _NET_ACTIVE_WINDOW | grep -q "# $(hex "$1")\b" && echo yes; }
+mapped() { xwininfo -id "$1" 2>/dev/null | grep -q IsViewable && echo yes; }
+unmapped() { xwininfo -id "$1" 2>/dev/null | grep -q IsUnMapped && echo yes; }
+skips_taskbar() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR; }
+# The window manager's frame around a window: "x y width height".
+frame() {
+    local extents
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+    # shellcheck disable=SC2086
+    xwininfo -id "$1" | awk -v e="$extents" '
+        BEGIN { split(e, f, " ") }  # left right top bottom
+        /Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
+        /Width:/ { w = $2 } /Height:/ { h = $2 }
+        END { print x - f[1], y - f[3], w + f[1] + f[2], h + f[3] + f[4] }'
+}
+# True when the first window is above the second in the window manager's stacking order.
+above() {
+    local order
+    order=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/, /\n/g' | grep -n .)
+    [ "$(grep -i ":$(hex "$1")$" <<<"$order" | cut -d: -f1)" -gt \
+      "$(grep -i ":$(hex "$2")$" <<<"$order" | cut -d: -f1)" ] && echo yes
+}
+# Menu keys and Ctrl+D go to whatever window has the keyboard, as a player's would.
+keys() {
+    for key in "$@"; do
+        xdotool key "$key"
+        sleep 0.3
+    done
+}
+
+case "$wm" in
+    openbox) openbox --sm-disable >"$workdir/wm.log" 2>&1 & ;;
+    xfwm4) NO_AT_BRIDGE=1 xfwm4 --compositor=off --sm-client-disable >"$workdir/wm.log" 2>&1 & ;;
+    *) fail "unknown window manager $wm" ;;
+esac
+wm_pid=$!
+wait_for --tries 200 wm_ready >/dev/null || fail "$wm did not start: $(cat "$workdir/wm.log")"
+
+cd "$workdir"
+"$program" >"$log" 2>&1 &
+pid=$!
+main=$(wait_for visible_window '^もふつみき$') || fail "no main window"
+class=$(xprop -id "$main" WM_CLASS)
+[ "$class" = 'WM_CLASS(STRING) = "mofu", "mofu"' ] || fail "the window class is $class"
+! skips_taskbar "$main" || fail "the main window is off the taskbar"
+wait_for active_is "$main" >/dev/null || wmctrl -i -a "$main"
+wait_for active_is "$main" >/dev/null || fail "$wm did not give the main window the keyboard"
+
+# Ctrl+D: the monitor, at its place, off the taskbar, in front.
+keys ctrl+d
+monitor=$(wait_for visible_window '^MOFU Debug$') || fail "Ctrl+D opened no monitor"
+skips_taskbar "$monitor" || fail "the monitor has a taskbar entry"
+read -r x y _ < <(frame "$monitor")
+[ "$x $y" = "560 126" ] || fail "the monitor's frame is at $x,$y"
+wait_for above "$monitor" "$main" >/dev/null || fail "the monitor did not come to the front"
+
+# The main window comes in front of the monitor when the player picks it.
+wmctrl -i -a "$main"
+wait_for above "$main" "$monitor" >/dev/null || fail "the main window stays behind the monitor"
+wait_for active_is "$main" >/dev/null || fail "the main window did not get the keyboard back"
+
+# Help > Help: the viewer beside the main window, off the taskbar, frame on the screen.
+keys alt+h h
+viewer=$(wait_for visible_window '^もふつみき Help') || fail "Help opened no viewer"
+skips_taskbar "$viewer" || fail "the viewer has a taskbar entry"
+sleep 0.5
+read -r mx my mw mh < <(frame "$main")
+read -r vx vy vw vh < <(frame "$viewer")
+[ "$vx" -ge 0 ] && [ "$vy" -ge 0 ] && [ $((vx + vw)) -le $screen_width ] &&
+    [ $((vy + vh)) -le $screen_height ] ||
+    fail "the viewer's frame $vx,$vy ${vw}x$vh runs off the screen"
+[ "$vx" -ge $((mx + mw)) ] || [ $((vx + vw)) -le "$mx" ] ||
+    fail "the viewer's frame $vx,$vy ${vw}x$vh covers the main window's $mx,$my ${mw}x$mh"
+
+# Minimised: both go; restored: both come back where they were, the main window in front
+# with the keyboard.
+monitor_frame=$(frame "$monitor")
+viewer_frame=$(frame "$viewer")
+xdotool windowminimize "$main"
+wait_for unmapped "$monitor" >/dev/null || fail "the monitor stayed when the game was minimised"
+wait_for unmapped "$viewer" >/dev/null || fail "the viewer stayed when the game was minimised"
+wmctrl -i -a "$main"
+wait_for mapped "$monitor" >/dev/null || fail "the monitor did not come back"
+wait_for mapped "$viewer" >/dev/null || fail "the viewer did not come back"
+sleep 0.5
+[ "$(frame "$monitor")" = "$monitor_frame" ] ||
+    fail "the monitor came back at $(frame "$monitor"), not $monitor_frame"
+[ "$(frame "$viewer")" = "$viewer_frame" ] ||
+    fail "the viewer came back at $(frame "$viewer"), not $viewer_frame"
+skips_taskbar "$monitor" && skips_taskbar "$viewer" || fail "a taskbar entry came back"
+wait_for active_is "$main" >/dev/null || fail "the restored game's keyboard went elsewhere"
+wait_for above "$main" "$viewer" >/dev/null || fail "the restored main window is not in front"
+
+# Ctrl+D reaches the main window: the monitor closes. A closed window stays closed across
+# the next minimise and restore.
+keys ctrl+d
+wait_for no_visible_window '^MOFU Debug$' >/dev/null || fail "Ctrl+D did not reach the main window"
+xdotool windowminimize "$main"
+wait_for unmapped "$viewer" >/dev/null || fail "the viewer stayed the second time"
+wmctrl -i -a "$main"
+wait_for mapped "$viewer" >/dev/null || fail "the viewer did not come back the second time"
+sleep 0.5
+visible_window '^MOFU Debug$' >/dev/null && fail "the closed monitor came back"
+
+# Game > Exit ends the program, viewer and all.
+wait_for active_is "$main" >/dev/null || fail "the main window lost the keyboard"
+keys alt+g x
+wait_exit
+[ "$code" -eq 0 ] || fail "the program ended with exit code $code"
+echo "PASS ($wm)"

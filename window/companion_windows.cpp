@@ -1,0 +1,71 @@
+#include "companion_windows.h"
+
+#include <QChildEvent>
+#include <QVariant>
+#include <QWidget>
+#include <QWindow>
+
+#include "platform/taskbar_hint.h"
+
+namespace mofu {
+
+CompanionWindows::CompanionWindows(QWidget* mainWindow) : QObject(mainWindow), main_(mainWindow) {
+    main_->installEventFilter(this);
+    for (QObject* child : main_->children())
+        if (child->isWidgetType()) child->installEventFilter(this);
+}
+
+bool CompanionWindows::IsCompanion(const QObject* object) const {
+    const auto* widget = qobject_cast<const QWidget*>(object);
+    return widget != nullptr && widget->parentWidget() == main_ && widget->isWindow() &&
+           widget->windowType() == Qt::Window;
+}
+
+bool CompanionWindows::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == main_) {
+        // A window made later (the help viewer comes from a library) is followed from its birth.
+        if (event->type() == QEvent::ChildAdded) {
+            QObject* child = static_cast<QChildEvent*>(event)->child();
+            if (child->isWidgetType()) child->installEventFilter(this);
+        } else if (event->type() == QEvent::WindowStateChange) {
+            MainWindowStateChanged();
+        }
+    } else if (event->type() == QEvent::Show && !event->spontaneous() && IsCompanion(watched)) {
+        // Sent just before the window is mapped, every time: the hint goes with each showing.
+        auto* window = static_cast<QWidget*>(watched);
+        KeepOffTaskbar(window);
+        // Not a transient of the main window either: on Wayland a compositor keeps a
+        // transient above its parent and hands it the keyboard when the parent is clicked.
+        if (window->windowHandle() != nullptr) window->windowHandle()->setTransientParent(nullptr);
+    }
+    return false;
+}
+
+void CompanionWindows::MainWindowStateChanged() {
+    if (main_->isMinimized()) {
+        for (QObject* child : main_->children()) {
+            if (!IsCompanion(child)) continue;
+            auto* window = static_cast<QWidget*>(child);
+            if (!window->isVisible()) continue;
+            hiddenWhileMinimised_.push_back({window, window->pos()});
+            window->hide();
+        }
+        return;
+    }
+    if (hiddenWhileMinimised_.empty()) return;
+    for (const HiddenWindow& hidden : hiddenWhileMinimised_) {
+        if (hidden.window.isNull()) continue;
+        hidden.window->move(hidden.position);
+        // Back without taking the keyboard: the window the player restored keeps it. This is
+        // the window's own form of Qt::WA_ShowWithoutActivating, which the X11 platform reads
+        // at every showing; the attribute would stay on for the later ones too.
+        QWindow* native = hidden.window->windowHandle();
+        if (native != nullptr) native->setProperty("_q_showWithoutActivating", true);
+        hidden.window->show();
+        if (native != nullptr) native->setProperty("_q_showWithoutActivating", QVariant());
+    }
+    hiddenWhileMinimised_.clear();
+    main_->raise();
+}
+
+}  // namespace mofu

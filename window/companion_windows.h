@@ -1,0 +1,37 @@
+// The game's secondary windows (the monitor, the help viewer) belong to the main window:
+// they keep off the taskbar, hide when the main window is minimised and come back where
+// they were when it is restored. They are ordinary windows otherwise, not kept above the
+// main window (a transient or tool window would be), so the main window can come in front.
+// Dialogs are left to the window manager, which hides and raises them with their parent.
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <vector>
+
+class QWidget;
+
+namespace mofu {
+
+class CompanionWindows : public QObject {
+  public:
+    // Follows every window that is or becomes a child of `mainWindow`; owned by it.
+    explicit CompanionWindows(QWidget* mainWindow);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    bool IsCompanion(const QObject* object) const;
+    void MainWindowStateChanged();
+
+    QWidget* main_;
+    struct HiddenWindow {
+        QPointer<QWidget> window;
+        QPoint position;
+    };
+    std::vector<HiddenWindow> hiddenWhileMinimised_;
+};
+
+}  // namespace mofu
