@@ -169,25 +169,31 @@ drop whole mofu; sleep 3.5
 drop whole mofu; sleep 1.0  # after a pause, as after a player's long thought
 
 kill -0 "$pid" 2>/dev/null || fail "the program died while playing"
-# PipeWire's server was seen to crash now and then on this machine: that is its fault, not
-# the game's, so the test is run once more then; a second crash fails it.
-for p in "${server_pids[@]}"; do
-    kill -0 "$p" 2>/dev/null && continue
-    sed 's/^/  server: /' "$workdir/server.log" | tail -20 >&2
-    [ -n "${MOFU_SOUND_RETRIED:-}" ] && fail "the $server server died during the run, twice"
-    echo "the $server server died during the run; running the test once more" >&2
+# When the server itself fails (PipeWire's was seen to crash now and then here; on a
+# starved machine either may lose the start of the reference sound), the run proves
+# nothing about the game: it is run once more, and a second such failure fails the test.
+run_again() {
+    [ -n "${MOFU_SOUND_RETRIED:-}" ] && fail "$1, twice"
+    echo "$1; running the test once more" >&2
     stop_audio
     cleanup
     trap - EXIT
     cd /
     MOFU_SOUND_RETRIED=1 exec "$here/sound_e2e.sh" "${args[@]}"
+}
+for p in "${server_pids[@]}"; do
+    kill -0 "$p" 2>/dev/null && continue
+    sed 's/^/  server: /' "$workdir/server.log" | tail -20 >&2
+    run_again "the $server server died during the run"
 done
 stop_audio
 audio_pids=()
 
 "$python" "$here/sound_check.py" "$workdir/recording.raw" "$workdir/recording.times" "$events" \
-    mofu="$workdir/mofu.wav" other="$workdir/other.wav" long="$workdir/long.wav" mofu-bell="$workdir/bell.wav" ||
-    fail "the drop sound through $server was not what was expected"
+    mofu="$workdir/mofu.wav" other="$workdir/other.wav" long="$workdir/long.wav" mofu-bell="$workdir/bell.wav"
+checked=$?
+[ "$checked" -eq 2 ] && run_again "the $server server lost the reference sound"
+[ "$checked" -eq 0 ] || fail "the drop sound through $server was not what was expected"
 
 keys_to "$main" alt+g x
 wait_exit
