@@ -6,7 +6,7 @@ Usage: sound_check.py RECORDING.raw RECORDING.times EVENTS NAME=WAVE...
 The recording is 44.1 kHz stereo s16le; the times file holds "wall-time bytes-so-far" per
 chunk as it arrived. Each line of EVENTS is "EXPECTATION SOUND WALL-TIME":
   reference S T  sound S was written to a raw low-latency stream at T: the zero of latency;
-               when even it is not heard, the exit code is 2
+               when even it is not heard and a check fails, the exit code is 2
   whole S T    sound S starts within 100 ms of T and plays to its end
   cut S T      sound S starts within 100 ms of T and stops where the next event's sound starts
   silent - T   nothing at all, not one sample, for 0.6 s from T
@@ -115,12 +115,14 @@ def main():
     latencies = []
     whole_heard = whole_made = 0
     bias = 0.0
+    reference_lost = False
     for expect, name, when in events:
         if expect == "reference":
             at = recording.find(sounds[name], float(when))
             if at is None:
-                print("reference: not heard: the server lost a raw stream's sound, so this run proves nothing")
-                return 2
+                print("reference: not heard; latencies are counted on the monitor's clock")
+                reference_lost = True
+                continue
             bias = recording.time(at) - float(when)
             print(f"reference: heard {1000 * bias:.0f} ms from when it was written; latencies are counted from there")
     for number, (expect, name, when) in enumerate(events, 1):
@@ -193,6 +195,9 @@ def main():
             failures.append(f"{late} drops later than {1000 * MAX_LATENCY:.0f} ms")
     for failure in failures:
         print("FAIL:", failure)
+    if failures and reference_lost:
+        print("the server lost even the reference sound: this run may prove nothing about the program")
+        return 2
     return 1 if failures else 0
 
 

@@ -192,7 +192,7 @@ audio_pids=()
 "$python" "$here/sound_check.py" "$workdir/recording.raw" "$workdir/recording.times" "$events" \
     mofu="$workdir/mofu.wav" other="$workdir/other.wav" long="$workdir/long.wav" mofu-bell="$workdir/bell.wav"
 checked=$?
-[ "$checked" -eq 2 ] && run_again "the $server server lost the reference sound"
+[ "$checked" -eq 2 ] && run_again "the $server server lost the reference sound as well"
 [ "$checked" -eq 0 ] || fail "the drop sound through $server was not what was expected"
 
 keys_to "$main" alt+g x
