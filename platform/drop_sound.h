@@ -1,32 +1,29 @@
-// SoundPlayer on Qt Multimedia. The file is looked up like every data file; a
-// missing or unreadable file gives the desktop's beep; no audio device is silence.
+// SoundPlayer for the drop sound. The file is looked up like every data file and looked
+// at again on every drop; a missing or unusable file gives the desktop's beep; no sound
+// server is silence.
 #pragma once
 
-#include <QHash>
-#include <QObject>
 #include <functional>
+#include <memory>
 
+#include "sound_file.h"
+#include "sound_output.h"
 #include "sound_player.h"
-
-class QSoundEffect;
 
 namespace mofu {
 
-class DropSound final : public QObject, public SoundPlayer {
-    Q_OBJECT
+class DropSound final : public SoundPlayer {
   public:
-    // `beep` is the desktop's default sound; a test may listen instead.
-    explicit DropSound(std::function<void()> beep = {}, QObject* parent = nullptr);
+    // `beep` is the desktop's default sound and `output` where sounds are heard (the
+    // desktop's sound server unless given); a test may listen to either instead.
+    explicit DropSound(std::function<void()> beep = {}, std::unique_ptr<SoundOutput> output = {});
     void PlayAsync(const QString& bareName) override;
     void Preload(const QString& bareName) override;
 
   private:
-    QSoundEffect* EffectFor(const QString& bareName);  // null when the file is missing
-    void OnStatusChanged(QSoundEffect* effect);
-
     std::function<void()> beep_;
-    QHash<QString, QSoundEffect*> effects_;
-    QHash<QSoundEffect*, int> playsWhileLoading_;  // each owes a beep if loading fails
+    std::unique_ptr<SoundOutput> output_;
+    SoundFile file_;
 };
 
 }  // namespace mofu

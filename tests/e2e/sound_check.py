@@ -1,0 +1,205 @@
+#!/usr/bin/python3
+"""Checks what a sound server's monitor recorded against the clicks that were made.
+
+Usage: sound_check.py RECORDING.raw RECORDING.times EVENTS NAME=WAVE...
+
+The recording is 44.1 kHz stereo s16le; the times file holds "wall-time bytes-so-far" per
+chunk as it arrived. Each line of EVENTS is "EXPECTATION SOUND WALL-TIME":
+  reference S T  sound S was written to a raw low-latency stream at T: the zero of latency;
+               when even it is not heard and a check fails, the exit code is 2
+  whole S T    sound S starts within 100 ms of T and plays to its end
+  cut S T      sound S starts within 100 ms of T and stops where the next event's sound starts
+  silent - T   nothing at all, not one sample, for 0.6 s from T
+  beep S T     sound S (the desktop's bell) is heard after T, and no other sound is
+  nodrop S T   sound S is not heard after T
+Sounds are found by normalised correlation with the first 30 ms of their wave file.
+Every drop must be heard whole; on a busy machine the program itself may get the click
+late, so up to LATE_ALLOWED drops may start later than 100 ms, but none after 300 ms. The
+drop after a cut one is not timed: the program takes its click when the first drop is over."""
+import sys
+import wave
+
+import numpy as np
+
+RATE = 44100
+MAX_LATENCY = 0.100
+LATE_ALLOWED = 2
+LATE_LIMIT = 0.300
+SEARCH = 0.400          # how far after a click a late sound is still looked for
+HEAD = int(0.030 * RATE)
+PIECE = int(0.020 * RATE)
+FOUND = 0.90            # correlation of the head that counts as the sound starting
+WHOLE = 0.97            # correlation of the whole sound: a tail cut off or mixed in fails
+PIECE_MATCH = 0.80      # each audible 20 ms piece, so a cut anywhere shows
+
+
+def load_wave(path):
+    with wave.open(path) as w:
+        width, channels, rate = w.getsampwidth(), w.getnchannels(), w.getframerate()
+        frames = w.readframes(w.getnframes())
+    if width == 1:
+        samples = (np.frombuffer(frames, dtype=np.uint8).astype(float) - 128) * 256
+    else:
+        samples = np.frombuffer(frames, dtype="<i2").astype(float)
+    mono = samples.reshape(-1, channels).mean(axis=1)
+    # Band-limited resampling to the recording's rate, as the server does it.
+    out = round(len(mono) * RATE / rate)
+    return np.fft.irfft(np.fft.rfft(mono), out) * (out / len(mono))
+
+
+def ncc(a, b):
+    denominator = np.sqrt(np.dot(a, a) * np.dot(b, b))
+    return float(np.dot(a, b) / denominator) if denominator > 0 else 0.0
+
+
+class Recording:
+    def __init__(self, raw_path, times_path):
+        stereo = np.fromfile(raw_path, dtype="<i2").reshape(-1, 2)
+        self.exact = stereo
+        self.mono = stereo.astype(float).mean(axis=1)
+        # A chunk arrives after its last sample was made; the earliest arrival bounds the lag.
+        offsets = []
+        for line in open(times_path):
+            when, total = line.split()
+            offsets.append(float(when) - int(total) / 4 / RATE)
+        self.start = min(offsets)
+
+    def index(self, when):
+        return int(round((when - self.start) * RATE))
+
+    def time(self, index):
+        return self.start + index / RATE
+
+    def find(self, sound, when, until=SEARCH):
+        """The first place at or after `when` - 20 ms where `sound` starts; None if nowhere."""
+        lo = max(self.index(when - 0.020), 0)
+        hi = min(self.index(when + until), len(self.mono) - len(sound))
+        if hi <= lo:
+            return None
+        head = sound[:HEAD]
+        window = self.mono[lo:hi + HEAD]
+        dots = np.correlate(window, head, mode="valid")
+        energy = np.convolve(window * window, np.ones(HEAD), mode="valid")
+        scores = dots / (np.sqrt(energy * np.dot(head, head)) + 1e-9)
+        above = np.flatnonzero(scores >= FOUND)
+        if len(above) == 0:
+            return None
+        at = above[0]
+        while at + 1 < len(scores) and scores[at + 1] > scores[at]:
+            at += 1
+        return lo + at
+
+    def whole(self, sound, at):
+        """How well the recording from `at` matches all of `sound`, and its worst audible piece."""
+        part = self.mono[at:at + len(sound)]
+        if len(part) < len(sound):
+            return 0.0, 0.0
+        loudest = max(np.sqrt(np.mean(sound[i:i + PIECE] ** 2)) for i in range(0, len(sound), PIECE))
+        worst = 1.0
+        for i in range(0, len(sound) - PIECE + 1, PIECE):
+            piece = sound[i:i + PIECE]
+            if np.sqrt(np.mean(piece ** 2)) > 0.05 * loudest:
+                worst = min(worst, ncc(part[i:i + PIECE], piece))
+        return ncc(part, sound), worst
+
+
+def main():
+    recording = Recording(sys.argv[1], sys.argv[2])
+    events = [line.split() for line in open(sys.argv[3]) if line.strip()]
+    sounds = {}
+    for argument in sys.argv[4:]:
+        name, path = argument.split("=", 1)
+        sounds[name] = load_wave(path)
+
+    failures = []
+    latencies = []
+    whole_heard = whole_made = 0
+    bias = 0.0
+    reference_lost = False
+    for expect, name, when in events:
+        if expect == "reference":
+            at = recording.find(sounds[name], float(when))
+            if at is None:
+                print("reference: not heard; latencies are counted on the monitor's clock")
+                reference_lost = True
+                continue
+            bias = recording.time(at) - float(when)
+            print(f"reference: heard {1000 * bias:.0f} ms from when it was written; latencies are counted from there")
+    for number, (expect, name, when) in enumerate(events, 1):
+        when = float(when) + bias
+        label = f"event {number} ({expect} {name})"
+        if expect == "reference":
+            continue
+        if expect == "silent":
+            part = recording.exact[recording.index(when):recording.index(when + 0.6)]
+            loud = int(np.abs(part).max()) if len(part) else -1
+            print(f"{label}: peak {loud}")
+            if loud != 0:
+                failures.append(f"{label}: not silent (peak {loud})")
+            continue
+        sound = sounds[name]
+        at = recording.find(sound, when)
+        if expect == "nodrop":
+            print(f"{label}: {'heard' if at is not None else 'not heard'}")
+            if at is not None:
+                failures.append(f"{label}: the drop sound played")
+            continue
+        if expect == "beep":
+            drop = recording.find(sounds["mofu"], when, until=0.6)
+            print(f"{label}: bell {'none' if at is None else f'{1000 * (recording.time(at) - when):.0f} ms'}, "
+                  f"drop sound {'none' if drop is None else 'heard'}")
+            if at is None:
+                failures.append(f"{label}: no bell within {SEARCH * 1000:.0f} ms")
+            if drop is not None:
+                failures.append(f"{label}: the drop sound played")
+            continue
+        if expect == "whole":
+            whole_made += 1
+        if at is None:
+            print(f"{label}: not heard")
+            failures.append(f"{label}: not heard within {SEARCH * 1000:.0f} ms of the click")
+            continue
+        latency = recording.time(at) - when
+        if expect == "cut":
+            following = float(events[number][2]) + bias
+            after = recording.find(sound, following)
+            if after is None:
+                failures.append(f"{label}: the drop after it was not heard")
+                continue
+            length = min(after - at, len(sound))
+            prefix = ncc(recording.mono[at:at + length], sound[:length])
+            cut_at = 1000 * (recording.time(after) - following)
+            print(f"{label}: {1000 * latency:.0f} ms after its click, cut after {1000 * length / RATE:.0f} ms "
+                  f"({cut_at:.0f} ms after the next click), match {prefix:.3f}")
+            if latency > LATE_LIMIT or prefix < FOUND or length >= len(sound):
+                failures.append(f"{label}: not cut cleanly by the next drop")
+            continue
+        # A click made while the drop before it still falls waits for it: not the sound's delay.
+        if events[number - 2][0] != "cut":
+            latencies.append(latency)
+        full, worst = recording.whole(sound, at)
+        heard_whole = full >= WHOLE and worst >= PIECE_MATCH
+        print(f"{label}: {1000 * latency:.0f} ms after the click, whole match {full:.3f}, worst piece {worst:.3f}")
+        if not heard_whole:
+            failures.append(f"{label}: not whole (match {full:.3f}, worst piece {worst:.3f})")
+        elif latency > LATE_LIMIT:
+            failures.append(f"{label}: {1000 * latency:.0f} ms late")
+        else:
+            whole_heard += 1
+
+    if latencies:
+        late = sum(latency > MAX_LATENCY for latency in latencies)
+        print(f"drops heard whole: {whole_heard} of {whole_made}; later than 100 ms: {late}; latency median "
+              f"{1000 * float(np.median(latencies)):.0f} ms, worst {1000 * max(latencies):.0f} ms")
+        if late > LATE_ALLOWED:
+            failures.append(f"{late} drops later than {1000 * MAX_LATENCY:.0f} ms")
+    for failure in failures:
+        print("FAIL:", failure)
+    if failures and reference_lost:
+        print("the server lost even the reference sound: this run may prove nothing about the program")
+        return 2
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
