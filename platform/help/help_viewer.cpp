@@ -104,6 +104,10 @@ HelpViewer::HelpViewer(QWidget* owner, const QString& path)
     tree_->setHeaderHidden(true);
     page_ = new ChmTextBrowser(&book_, this);
     page_->setObjectName(QStringLiteral("page"));
+    // Narrow enough for the narrowest viewer: left to their own hints, the two panes would
+    // not fit beside the main window on a 1280-pixel screen.
+    tree_->setMinimumWidth(120);
+    page_->setMinimumWidth(240);
     splitter_ = new QSplitter(this);
     splitter_->addWidget(tree_);
     splitter_->addWidget(page_);
@@ -192,13 +196,10 @@ void HelpViewer::UpdateTitle() {
     setWindowTitle(pageTitle.isEmpty() ? title : title + QStringLiteral(" - ") + pageTitle);
 }
 
-void HelpViewer::PlaceBesideOwner() {
+void HelpViewer::PlaceBesideOwner(QMargins border) {
     QWidget* owner = parentWidget();
     if (owner == nullptr || owner->screen() == nullptr) return;
-    // The viewer has no frame until it is first shown: the owner's borders stand in for its
-    // own, and the frame is checked again once the window manager has drawn it.
     const QRect ownerFrame = FrameOf(owner);
-    const QMargins border = FrameBorder(owner);
     const QSize narrowest = kNarrowestViewer.expandedTo(minimumSizeHint());
     const QRect frame = PlaceBeside(ownerFrame, size().grownBy(border), narrowest.grownBy(border),
                                     owner->screen()->availableGeometry());
@@ -209,6 +210,7 @@ void HelpViewer::PlaceBesideOwner() {
     }
     resize(inside);
     move(frame.topLeft());
+    placedWithBorder_ = border;
     frameCheckPending_ = true;
 }
 
@@ -228,10 +230,16 @@ void HelpViewer::KeepFrameOnScreen() {
 bool HelpViewer::event(QEvent* event) {
     const bool handled = QWidget::event(event);
     // The first move or resize that comes with the real frame settles the first placing.
-    if (frameCheckPending_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
-        !FrameBorder(this).isNull()) {
-        frameCheckPending_ = false;
-        KeepFrameOnScreen();
+    if (frameCheckPending_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        const QMargins border = FrameBorder(this);
+        if (!border.isNull()) {
+            frameCheckPending_ = false;
+            // Placed with a border that was only a guess (the owner's, or none while the window
+            // manager was still busy with the owner): place again with the real one, so the
+            // viewer does not end up over the main window.
+            if (border != placedWithBorder_) PlaceBesideOwner(border);
+            KeepFrameOnScreen();
+        }
     }
     return handled;
 }
@@ -239,7 +247,9 @@ bool HelpViewer::event(QEvent* event) {
 void HelpViewer::ShowContents() {
     if (!book_.IsOpen()) Load();
     if (!placed_) {
-        PlaceBesideOwner();
+        // The viewer has no frame until it is first shown: the owner's borders stand in for
+        // its own until the window manager has drawn it.
+        if (QWidget* owner = parentWidget()) PlaceBesideOwner(FrameBorder(owner));
         placed_ = true;
     }
     showNormal();

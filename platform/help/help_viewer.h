@@ -37,7 +37,9 @@ class HelpViewer : public QWidget {
     void OpenItem(QTreeWidgetItem* item);
     void PageChanged(const QUrl& url);
     void UpdateTitle();
-    void PlaceBesideOwner();
+    // `border` is the viewer's frame border as far as it is known (the owner's before the
+    // first showing).
+    void PlaceBesideOwner(QMargins border);
     void KeepFrameOnScreen();
 
     QString path_;
@@ -50,6 +52,7 @@ class HelpViewer : public QWidget {
     QSplitter* splitter_;
     bool placed_ = false;
     bool frameCheckPending_ = false;
+    QMargins placedWithBorder_;  // the border the last placing assumed
 };
 
 // Opens the viewer of `path` for `owner` at its table of contents: the one already open
