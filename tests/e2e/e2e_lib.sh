@@ -85,6 +85,22 @@ expect_help_opens() {
     echo "$viewer"
 }
 
+# Starts the game in the background ($pid) and waits for its main window ($main).
+start_game() {
+    "$program" >"$log" 2>&1 &
+    pid=$!
+    main=$(wait_for visible_window "^もふつみき$") || fail "no main window"
+}
+
+# Plays a one-player game to its result (see play_to_result) and answers the result box.
+play_game_to_the_end() {
+    local result
+    result=$(play_to_result "$main") || fail "no result box after 30 moves"
+    xdotool windowfocus --sync "$result"
+    xdotool key Return
+    wait_for no_visible_window '^情報$' >/dev/null || fail "the result box stayed open"
+}
+
 # Plays a one-player game by real clicks through the columns until the result box shows,
 # and prints that box's window; the computer answers within a second of every drop, and a
 # click on a full column does nothing.

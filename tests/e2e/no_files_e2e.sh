@@ -19,14 +19,9 @@ snapshot() {
 before=$(snapshot)
 
 cd "$run_dir"
-"$program" >"$log" 2>&1 &
-pid=$!
-main=$(wait_for visible_window "^もふつみき$") || fail "no main window"
+start_game
 keys_to "$main" alt+g s
-result=$(play_to_result "$main") || fail "no result box after 30 moves"
-xdotool windowfocus --sync "$result"
-xdotool key Return
-wait_for no_visible_window '^情報$' >/dev/null || fail "the result box stayed open"
+play_game_to_the_end
 
 keys_to "$main" ctrl+d
 wait_for visible_window "^MOFU Debug$" >/dev/null || fail "Ctrl+D did not show the monitor"

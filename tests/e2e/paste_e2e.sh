@@ -7,9 +7,7 @@ program=$1
 . "$(dirname "$0")/e2e_lib.sh"
 
 cd "$workdir"
-"$program" >"$log" 2>&1 &
-pid=$!
-main=$(wait_for visible_window "^もふつみき$") || fail "no main window"
+start_game
 keys_to "$main" ctrl+d
 monitor=$(wait_for visible_window "^MOFU Debug$") || fail "Ctrl+D did not show the monitor"
 xdotool windowraise "$monitor"

@@ -7,16 +7,10 @@ program=$1
 . "$(dirname "$0")/e2e_lib.sh"
 
 cd "$workdir"
-"$program" >"$log" 2>&1 &
-pid=$!
-main=$(wait_for visible_window "^もふつみき$") || fail "no main window"
+start_game
 keys_to "$main" alt+g s
 
-result=$(play_to_result "$main") || fail "no result box after 30 moves"
-xdotool windowfocus --sync "$result"
-xdotool key Return
-sleep 0.5
-[ -z "$(xdotool search --onlyvisible --name '^情報$')" ] || fail "the result box stayed open"
+play_game_to_the_end
 
 keys_to "$main" ctrl+d
 monitor=$(wait_for visible_window "^MOFU Debug$") || fail "Ctrl+D did not show the monitor"

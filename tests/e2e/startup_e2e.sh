@@ -9,9 +9,7 @@ data=$2
 . "$(dirname "$0")/e2e_lib.sh"
 
 cd "$workdir"  # not the program's directory: the data is found beside the program
-"$program" >"$log" 2>&1 &
-pid=$!
-main=$(wait_for visible_window "^もふつみき$") || fail "no main window"
+start_game
 windows=$(xdotool search --onlyvisible --pid "$pid" | wc -l)
 [ "$windows" -eq 1 ] || fail "$windows visible windows, expected 1"
 

@@ -64,9 +64,7 @@ wm_pid=$!
 wait_for --tries 200 wm_ready >/dev/null || fail "$wm did not start: $(cat "$workdir/wm.log")"
 
 cd "$workdir"
-"$program" >"$log" 2>&1 &
-pid=$!
-main=$(wait_for visible_window '^もふつみき$') || fail "no main window"
+start_game
 class=$(xprop -id "$main" WM_CLASS)
 [ "$class" = 'WM_CLASS(STRING) = "mofu", "mofu"' ] || fail "the window class is $class"
 ! skips_taskbar "$main" || fail "the main window is off the taskbar"
