@@ -14,25 +14,39 @@ TDebug::TDebug(QWidget* owner) : QWidget(owner, Qt::Window) {
     windowFont.setPixelSize(12);
     setFont(windowFont);
 
-    // An ordinary editable memo, safe from Qt's crash on pasting an empty clipboard.
-    Memo = new PasteGuarded<QPlainTextEdit>(this);
-    Memo->setObjectName(QStringLiteral("Memo"));
-    QFont memoFont(QStringLiteral("ＭＳ Ｐゴシック"));
-    memoFont.setPixelSize(13);
-    Memo->setFont(memoFont);
-    QPalette memoPalette = Memo->palette();
-    memoPalette.setColor(QPalette::Text, Qt::black);
-    Memo->setPalette(memoPalette);
-    Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(Memo);
 
     // The designed place and size: 218 x 414 outside, the text box 210 x 387 inside.
     resize(210, 387);
     move(560, 126);
+}
+
+QPlainTextEdit* TDebug::Memo() {
+    if (memo_) return memo_;
+    // An ordinary editable memo, safe from Qt's crash on pasting an empty clipboard.
+    memo_ = new PasteGuarded<QPlainTextEdit>(this);
+    memo_->setObjectName(QStringLiteral("Memo"));
+    QFont memoFont(QStringLiteral("ＭＳ Ｐゴシック"));
+    memoFont.setPixelSize(13);
+    memo_->setFont(memoFont);
+    QPalette memoPalette = memo_->palette();
+    memoPalette.setColor(QPalette::Text, Qt::black);
+    memo_->setPalette(memoPalette);
+    memo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    layout()->addWidget(memo_);
+    return memo_;
+}
+
+void TDebug::ClearMemo() {
+    if (memo_) memo_->clear();
+}
+
+void TDebug::setVisible(bool visible) {
+    // Built before the window first shows, so its first frame already has the text box.
+    if (visible) Memo();
+    QWidget::setVisible(visible);
 }
 
 }  // namespace mofu

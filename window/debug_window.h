@@ -15,7 +15,16 @@ class TDebug : public QWidget {
     // the main window ends the program.
     explicit TDebug(QWidget* owner);
 
-    QPlainTextEdit* Memo = nullptr;
+    // The text box, built on first use or first show: a text box lays out its document
+    // and loads its fonts, which a monitor nobody opened need not do at start-up.
+    QPlainTextEdit* Memo();
+    // Empties the text box; one never built is empty already.
+    void ClearMemo();
+
+    void setVisible(bool visible) override;
+
+  private:
+    QPlainTextEdit* memo_ = nullptr;
 };
 
 }  // namespace mofu

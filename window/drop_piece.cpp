@@ -78,7 +78,7 @@ void TGameBoard::ComputerMove() {
 void TGameBoard::DumpEvaluation() {
     if (!Debug) return;
     for (const std::string& line : DumpEvaluationLines(game_))
-        Debug->Memo->appendPlainText(QString::fromStdString(line));
+        Debug->Memo()->appendPlainText(QString::fromStdString(line));
 }
 
 }  // namespace mofu

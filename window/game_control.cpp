@@ -43,7 +43,7 @@ void TGameBoard::StartClick() {
     menu_.FirstAttack->setEnabled(false);
     menu_.PlayMode->setEnabled(false);
     game_.Turn = menu_.Attack1P->isChecked() ? 0 : 1;
-    if (Debug) Debug->Memo->clear();
+    if (Debug) Debug->ClearMemo();
 }
 
 void TGameBoard::StopClick() {

@@ -43,7 +43,7 @@ struct Rig {
     }
     Game& game() { return board.State(); }
     const MainMenu& menu() const { return board.Menu(); }
-    QStringList MonitorLines() const { return debug->Memo->toPlainText().split(u'\n'); }
+    QStringList MonitorLines() const { return debug->Memo()->toPlainText().split(u'\n'); }
 
     // A real pointer move. Qt only reports a move to a new place, and the pointer
     // may still be where an earlier test left it: pass over the frame corner first.
@@ -113,7 +113,7 @@ class GameBoardTest : public QObject {
     void PlayTwoPlayerGame(Rig& rig, const QString& moves, BoxSeen* seen) {
         rig.board.Mode2PClick();
         rig.board.StartClick();
-        QCOMPARE(rig.debug->Memo->toPlainText(), QString());
+        QCOMPARE(rig.debug->Memo()->toPlainText(), QString());
         for (int i = 0; i < moves.size(); ++i) {
             if (i == moves.size() - 1) AnswerNextBox(seen, &rig);
             const u8 turnBefore = rig.game().Turn;
@@ -237,7 +237,7 @@ class GameBoardTest : public QObject {
         rig.board.StartClick();
         rig.board.TimerTimer();  // two players: the computer never moves
         QCOMPARE(rig.game().Turn, u8(1));
-        QCOMPARE(rig.debug->Memo->toPlainText(), QString());
+        QCOMPARE(rig.debug->Memo()->toPlainText(), QString());
         rig.Click(3);  // player 2 plays the rice ball
         QCOMPARE(rig.game().Board[0][3][6], u8(90));
     }
@@ -363,14 +363,14 @@ class GameBoardTest : public QObject {
         // Offscreen, an empty clipboard is a data object with no format in it, as on X11
         // when no program owns the clipboard.
         QGuiApplication::clipboard()->setMimeData(new QMimeData);
-        PasteEveryWay(rig.debug->Memo);
+        PasteEveryWay(rig.debug->Memo());
         QGuiApplication::clipboard()->clear();
-        PasteEveryWay(rig.debug->Memo);
-        QCOMPARE(rig.debug->Memo->toPlainText(), QString());
-        QTest::keyClicks(rig.debug->Memo, QStringLiteral("typed"));
+        PasteEveryWay(rig.debug->Memo());
+        QCOMPARE(rig.debug->Memo()->toPlainText(), QString());
+        QTest::keyClicks(rig.debug->Memo(), QStringLiteral("typed"));
         QGuiApplication::clipboard()->setText(QStringLiteral(" pasted"));
-        QTest::keyClick(rig.debug->Memo, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(rig.debug->Memo->toPlainText(), QStringLiteral("typed pasted"));
+        QTest::keyClick(rig.debug->Memo(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(rig.debug->Memo()->toPlainText(), QStringLiteral("typed pasted"));
     }
 
     void startEmptiesTheMonitorAndStopKeepsIt() {
@@ -381,7 +381,7 @@ class GameBoardTest : public QObject {
         rig.board.StopClick();
         QCOMPARE(rig.MonitorLines().size(), 28);
         rig.board.StartClick();
-        QCOMPARE(rig.debug->Memo->toPlainText(), QString());
+        QCOMPARE(rig.debug->Memo()->toPlainText(), QString());
     }
 
     void animationShowsEachSidesFramesTickByTick() {

@@ -77,11 +77,11 @@ class MainWindowTest : public QObject {
         QVERIFY(!debug.isVisible());
         QCOMPARE(debug.pos(), QPoint(560, 126));
         QCOMPARE(debug.size(), QSize(210, 387));  // the text box fills it
-        QCOMPARE(debug.Memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-        QCOMPARE(debug.Memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-        QCOMPARE(debug.Memo->font().pixelSize(), 13);
+        QCOMPARE(debug.Memo()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(debug.Memo()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(debug.Memo()->font().pixelSize(), 13);
         QCOMPARE(debug.font().pixelSize(), 12);
-        QVERIFY(debug.Memo->toPlainText().isEmpty());
+        QVERIFY(debug.Memo()->toPlainText().isEmpty());
     }
 
     // Run with QT_SCALE_FACTOR set: the picture is scaled by the largest whole factor

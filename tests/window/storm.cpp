@@ -314,7 +314,7 @@ void Storm::MenuCommand() {
     const Game& game = board_.State();
     if (item.action == m.Start) {
         Expect(game.GameState == kPlaying && invariants_.Pieces() == 0 &&
-                   debug_->Memo->document()->isEmpty(),
+                   debug_->Memo()->document()->isEmpty(),
                QStringLiteral("Start did not give an empty board and monitor"));
     } else if (item.action == m.Stop) {
         Expect(game.GameState == kIdle,
@@ -372,7 +372,7 @@ void Storm::PressKeyInMainWindow() {
     const bool ctrlD = key.key == Qt::Key_D && key.modifiers == Qt::ControlModifier;
     const bool toggles = ctrlD && toMain && !BoxUp();
     const u8 monitorWas = board_.State().MonitorOn;
-    const QString textWas = debug_->Memo->toPlainText();
+    const QString textWas = debug_->Memo()->toPlainText();
     const QString text = key.key == Qt::Key_Space ? QStringLiteral(" ")
                          : key.key == Qt::Key_D && key.modifiers == Qt::NoModifier
                              ? QStringLiteral("d")
@@ -390,7 +390,7 @@ void Storm::PressKeyInMainWindow() {
 void Storm::TypeIntoMonitor() {
     QWindow* window = debug_->windowHandle();
     window->requestActivate();
-    const QString textWas = debug_->Memo->toPlainText();
+    const QString textWas = debug_->Memo()->toPlainText();
     const int strokes = 1 + Roll(6);
     QStringList typed;
     for (int i = 0; i < strokes; ++i) {
@@ -418,7 +418,7 @@ void Storm::TypeIntoMonitor() {
             }
             case 4: {
                 // A click somewhere in the text moves the caret there.
-                QPlainTextEdit* memo = debug_->Memo;
+                QPlainTextEdit* memo = debug_->Memo();
                 const QPoint at = memo->viewport()->mapTo(
                     debug_,
                     QPoint(Roll(memo->viewport()->width()), Roll(memo->viewport()->height())));
@@ -442,7 +442,7 @@ void Storm::TypeIntoMonitor() {
 void Storm::PasteIntoMonitor() {
     QWindow* window = debug_->windowHandle();
     window->requestActivate();
-    const QString textWas = debug_->Memo->toPlainText();
+    const QString textWas = debug_->Memo()->toPlainText();
     const bool clipboardEmpty = QGuiApplication::clipboard()->mimeData() == nullptr ||
                                 QGuiApplication::clipboard()->text().isEmpty();
     switch (Roll(3)) {
@@ -455,7 +455,7 @@ void Storm::PasteIntoMonitor() {
             KeyClick(window, Qt::Key_Insert, Qt::ShiftModifier);
             break;
         default: {
-            QPlainTextEdit* memo = debug_->Memo;
+            QPlainTextEdit* memo = debug_->Memo();
             const QPoint at = memo->viewport()->mapTo(debug_, memo->viewport()->rect().center());
             Log(QStringLiteral("paste by middle click (clipboard empty: %1)").arg(clipboardEmpty));
             MouseClick(window, Qt::MiddleButton, at);
@@ -466,7 +466,7 @@ void Storm::PasteIntoMonitor() {
 
 // Text the user changed in the monitor suspends its line count until the next Start.
 void Storm::NoteMonitorText(const QString& before) {
-    if (debug_->Memo->toPlainText() == before) return;
+    if (debug_->Memo()->toPlainText() == before) return;
     Expect(!BoxUp(), QStringLiteral("the monitor took input while a modal box was up"));
     facts_.monitorTyped = true;
     if (logEveryEvent_) std::printf("    (the monitor's text changed)\n");

@@ -160,7 +160,7 @@ void StormInvariants::CheckMonitor(const StormFacts& facts) {
         piecesAtLastDump_ = -1;
         return;
     }
-    const QTextDocument* text = debug_.Memo->document();
+    const QTextDocument* text = debug_.Memo()->document();
     const int lines = text->isEmpty() ? 0 : text->blockCount();
     const int pieces = Pieces();
     Expect(lines == kDumpLinesPerDrop * pieces,
