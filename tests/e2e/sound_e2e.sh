@@ -184,6 +184,12 @@ run_again() {
 for p in "${server_pids[@]}"; do
     kill -0 "$p" 2>/dev/null && continue
     sed 's/^/  server: /' "$workdir/server.log" | tail -20 >&2
+    # A server that crashes in both runs leaves nothing to judge the game by: skipped, not
+    # passed (CTest shows it), while the game staying alive is still required above.
+    if [ -n "${MOFU_SOUND_RETRIED:-}" ]; then
+        echo "SKIP: the $server server crashed in both runs" >&2
+        exit 77
+    fi
     run_again "the $server server died during the run"
 done
 stop_audio
