@@ -107,6 +107,7 @@ board_y=$((top + height - 256 + 16))
 
 parec --device=nullsink.monitor --format=s16le --rate=44100 --channels=2 --latency-msec=10 |
     "$python" "$here/sound_record.py" "$workdir/recording.raw" "$workdir/recording.times" &
+recorder=$!  # ends early only when the server drops the recording's connection
 audio_pids+=($!)
 sleep 2.5  # the monitor starts delivering a while after parec starts
 # A reference: the bell written to a raw low-latency stream at a known time. Latencies are
@@ -181,16 +182,17 @@ run_again() {
     cd /
     MOFU_SOUND_RETRIED=1 exec "$here/sound_e2e.sh" "${args[@]}"
 }
-for p in "${server_pids[@]}"; do
+for p in "${server_pids[@]}" "$recorder"; do
     kill -0 "$p" 2>/dev/null && continue
     sed 's/^/  server: /' "$workdir/server.log" | tail -20 >&2
-    # A server that crashes in both runs leaves nothing to judge the game by: skipped, not
-    # passed (CTest shows it), while the game staying alive is still required above.
+    # A server that crashes, or drops its clients, in both runs leaves nothing to judge the
+    # game by: skipped, not passed (CTest shows it), while the game staying alive is still
+    # required above.
     if [ -n "${MOFU_SOUND_RETRIED:-}" ]; then
-        echo "SKIP: the $server server crashed in both runs" >&2
+        echo "SKIP: the $server server failed in both runs" >&2
         exit 77
     fi
-    run_again "the $server server died during the run"
+    run_again "the $server server died or dropped the recording during the run"
 done
 stop_audio
 audio_pids=()
