@@ -92,6 +92,17 @@ start_game() {
     main=$(wait_for visible_window "^もふつみき$") || fail "no main window"
 }
 
+# Ctrl+D in the main window; waits for the monitor ($monitor, its corner $mx $my), raises it
+# and clicks into its text so that keys land there.
+open_monitor() {
+    keys_to "$main" ctrl+d
+    monitor=$(wait_for visible_window "^MOFU Debug$") || fail "Ctrl+D did not show the monitor"
+    xdotool windowraise "$monitor"
+    read -r mx my < <(xwininfo -id "$monitor" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}')
+    xdotool mousemove $((mx + 60)) $((my + 60)) click 1
+    sleep 0.3
+}
+
 # Plays a one-player game to its result (see play_to_result) and answers the result box.
 play_game_to_the_end() {
     local result

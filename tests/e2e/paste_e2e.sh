@@ -8,12 +8,7 @@ program=$1
 
 cd "$workdir"
 start_game
-keys_to "$main" ctrl+d
-monitor=$(wait_for visible_window "^MOFU Debug$") || fail "Ctrl+D did not show the monitor"
-xdotool windowraise "$monitor"
-read -r mx my < <(xwininfo -id "$monitor" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}')
-xdotool mousemove $((mx + 60)) $((my + 60)) click 1
-sleep 0.3
+open_monitor
 xdotool key ctrl+v
 sleep 0.3
 [ -z "$(process_gone)" ] || fail "the game died of Ctrl+V"

@@ -12,12 +12,7 @@ keys_to "$main" alt+g s
 
 play_game_to_the_end
 
-keys_to "$main" ctrl+d
-monitor=$(wait_for visible_window "^MOFU Debug$") || fail "Ctrl+D did not show the monitor"
-xdotool windowraise "$monitor"
-read -r mx my < <(xwininfo -id "$monitor" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}')
-xdotool mousemove $((mx + 60)) $((my + 60)) click 1
-sleep 0.3
+open_monitor
 xdotool key ctrl+a ctrl+c
 sleep 0.3
 text=$(xclip -o -selection clipboard) || fail "could not read the monitor's text"
