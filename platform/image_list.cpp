@@ -1,18 +1,25 @@
 #include "image_list.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace mofu {
 
 void ImageList::Add(const QImage& image, QColor maskColor) {
     Entry entry;
     entry.pixels = image.convertToFormat(QImage::Format_RGB32);
-    entry.opaque.resize(static_cast<size_t>(width_) * height_);
     const QRgb mask = maskColor.rgb() & 0xFFFFFF;
     for (int y = 0; y < height_; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(entry.pixels.constScanLine(y));
-        for (int x = 0; x < width_; ++x)
-            entry.opaque[static_cast<size_t>(y) * width_ + x] = (line[x] & 0xFFFFFF) != mask;
+        for (int x = 0; x < width_;) {
+            if ((line[x] & 0xFFFFFF) == mask) {
+                ++x;
+                continue;
+            }
+            const int first = x;
+            while (x < width_ && (line[x] & 0xFFFFFF) != mask) ++x;
+            entry.spans.push_back({y, first, x - first});
+        }
     }
     images_.push_back(std::move(entry));
 }
@@ -25,12 +32,14 @@ void ImageList::Draw(QImage& target, int x, int y, int index) const {
     const int x0 = std::max(0, -x), y0 = std::max(0, -y);
     const int x1 = std::min(width_, target.width() - x),
               y1 = std::min(height_, target.height() - y);
-    for (int ty = y0; ty < y1; ++ty) {
-        const auto* src = reinterpret_cast<const QRgb*>(entry.pixels.constScanLine(ty));
-        auto* dst = reinterpret_cast<QRgb*>(target.scanLine(y + ty)) + x;
-        const size_t row = static_cast<size_t>(ty) * width_;
-        for (int tx = x0; tx < x1; ++tx)
-            if (entry.opaque[row + tx]) dst[tx] = src[tx];
+    // Copied span by span: a tile is drawn some thirty times a frame while a piece falls.
+    for (const Span& span : entry.spans) {
+        if (span.row < y0 || span.row >= y1) continue;
+        const int from = std::max(span.first, x0), to = std::min(span.first + span.length, x1);
+        if (from >= to) continue;
+        const auto* src = reinterpret_cast<const QRgb*>(entry.pixels.constScanLine(span.row));
+        auto* dst = reinterpret_cast<QRgb*>(target.scanLine(y + span.row)) + x;
+        std::memcpy(dst + from, src + from, sizeof(QRgb) * std::size_t(to - from));
     }
 }
 

@@ -21,9 +21,15 @@ class ImageList {
     int Height() const { return height_; }
 
   private:
+    // A row's unbroken piece of pixels that are not the mask colour.
+    struct Span {
+        int row;
+        int first;
+        int length;
+    };
     struct Entry {
-        QImage pixels;             // RGB32
-        std::vector<bool> opaque;  // row-major, false where the mask colour was
+        QImage pixels;            // RGB32
+        std::vector<Span> spans;  // row by row, left to right
     };
     int width_;
     int height_;
