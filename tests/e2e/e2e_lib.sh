@@ -1,4 +1,4 @@
-# Shared helpers of the end-to-end tests; sourced, run under xvfb-run with no window manager.
+# Shared helpers of the end-to-end tests; sourced, run under a private X server (with_xvfb.sh) with no window manager.
 
 workdir=$(mktemp -d)
 log="$workdir/mofu.log"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# End to end, under an X server (xvfb-run): Help in the real program opens the viewer with
+# End to end, under a private X server (with_xvfb.sh): Help in the real program opens the viewer with
 # the help's contents, the version box opens and Enter closes it, and neither stops the
 # game's timer. Usage: help_e2e.sh /path/to/mofu
 set -eu

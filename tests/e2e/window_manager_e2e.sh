@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# End to end, under an X server (xvfb-run) with a real window manager: the game shows as one
+# End to end, under a private X server (with_xvfb.sh) with a real window manager: the game shows as one
 # program among the desktop's windows. Its window class is the ASCII "mofu"; the monitor and
 # the help viewer stay off the taskbar; the monitor opens at its place and the main window can
 # still come in front of it; the viewer opens beside the main window with its whole frame on
