@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # One entry for a fresh Debian 12 machine. Idempotent: installs only what is missing.
 #   ./dev.sh play   install, build (release) and start the game
-#   ./dev.sh test   install, build and run every test twice: in a debug build and
-#                   under AddressSanitizer and UndefinedBehaviorSanitizer (asan)
+#   ./dev.sh test   install, build and run every test: the programs end to end in a debug
+#                   build, then everything (end to end again, the unit and window tests and
+#                   the storm) under AddressSanitizer and UndefinedBehaviorSanitizer (asan);
+#                   prints at its end how long each phase took
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -32,6 +34,32 @@ build() {
     cmake --build --preset "$preset" "${targets[@]}"
 }
 
+# Runs one phase of the test command and notes how long it took; the list is printed when the
+# command ends, a failed phase marked as such.
+phase_lines=()
+phase_name=
+phase_start=
+phase() {
+    phase_name=$1
+    shift
+    phase_start=$SECONDS
+    "$@"
+    phase_lines+=("$(phase_line "$phase_name" "$phase_start" "")")
+    phase_name=
+}
+phase_line() {
+    local seconds=$((SECONDS - $2))
+    printf '  %-22s %3d:%02d%s' "$1" $((seconds / 60)) $((seconds % 60)) "$3"
+}
+print_phases() {
+    [[ -n "$phase_name" ]] && phase_lines+=("$(phase_line "$phase_name" "$phase_start" "  (failed)")")
+    echo
+    echo "Time taken:"
+    printf '%s\n' "${phase_lines[@]}"
+    phase_line "all" 0 ""
+    echo
+}
+
 case "${1:-}" in
     play)
         install_missing
@@ -39,10 +67,13 @@ case "${1:-}" in
         exec build/release/bin/mofu
         ;;
     test)
-        install_missing
-        for preset in debug asan; do
-            build "$preset"
-            ctest --preset "$preset" --parallel "$(nproc)"
+        trap print_phases EXIT
+        phase "installing" install_missing
+        # The unit, window and storm tests run once, under the sanitizers, where they find
+        # most; the programs run end to end both plainly and sanitized.
+        for preset in programs asan; do
+            phase "building $preset" build "$preset"
+            phase "testing $preset" ctest --preset "$preset" --parallel "$(nproc)"
         done
         ;;
     *)
