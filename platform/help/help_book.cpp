@@ -1,10 +1,8 @@
 #include "help_book.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 #include "chm_system_info.h"
 #include "html_text.h"
+#include "platform/read_regular_file.h"
 
 namespace mofu::help {
 
@@ -44,17 +42,20 @@ HelpBook::HelpBook() = default;
 HelpBook::~HelpBook() = default;
 
 HelpBookStatus HelpBook::OpenFile(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists()) return status_ = HelpBookStatus::Missing;
-    if (info.size() > kMaxArchiveBytes) return status_ = HelpBookStatus::TooLarge;
-    QFile file(path);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
-        return status_ = HelpBookStatus::Unreadable;
+    // Never a blocking open: a named pipe put in the book's place would wait for a writer.
+    RegularFile file = ReadRegularFile(path, kMaxArchiveBytes);
+    switch (file.problem) {
+        case FileProblem::kNone:
+            return OpenBytes(std::move(file.bytes));
+        case FileProblem::kMissing:
+            return status_ = HelpBookStatus::Missing;
+        case FileProblem::kTooLarge:
+            return status_ = HelpBookStatus::TooLarge;
+        case FileProblem::kNotRegular:
+        case FileProblem::kUnreadable:
+            break;
     }
-    // Read at most one byte past the limit: the file may have grown since we looked.
-    QByteArray bytes = file.read(kMaxArchiveBytes + 1);
-    if (bytes.size() > kMaxArchiveBytes) return status_ = HelpBookStatus::TooLarge;
-    return OpenBytes(std::move(bytes));
+    return status_ = HelpBookStatus::Unreadable;
 }
 
 HelpBookStatus HelpBook::OpenBytes(QByteArray bytes) {

@@ -2,9 +2,11 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <limits>
 
+#include "../pipe_swap.h"
 #include "chm_entry_limits.h"
 #include "chm_listing.h"
 #include "help_book.h"
@@ -57,6 +59,7 @@ class HelpReaderTest : public QObject {
     Q_OBJECT
   private slots:
     void ContentsOfOurHelpPointAtPagesInside();
+    void PipeSwappedInIsNotWaitedFor();
     void LinksOfOurPagesStayInside();
     void DamagedFilesAreRefused_data();
     void DamagedFilesAreRefused();
@@ -109,6 +112,24 @@ void HelpReaderTest::LinksOfOurPagesStayInside() {
         }
     }
     QVERIFY(checked > 20);
+}
+
+// A named pipe put in the book's place after it was found: refused at once, and the book
+// opens again once it is back.
+void HelpReaderTest::PipeSwappedInIsNotWaitedFor() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("mofu.chm"));
+    QVERIFY(QFile::copy(QStringLiteral(MOFU_CHM_PATH), path));
+    HelpBook book;
+    {
+        const PipeSwappedInAtOpen pipe(path);
+        QCOMPARE(book.OpenFile(path), HelpBookStatus::Unreadable);
+        QVERIFY(pipe.Swapped());
+        QVERIFY(!pipe.HadToRescue());
+    }
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QFile::copy(QStringLiteral(MOFU_CHM_PATH), path));
+    QCOMPARE(book.OpenFile(path), HelpBookStatus::Open);
 }
 
 void HelpReaderTest::DamagedFilesAreRefused_data() {
