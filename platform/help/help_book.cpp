@@ -1,5 +1,7 @@
 #include "help_book.h"
 
+#include <QtEndian>
+
 #include "chm_system_info.h"
 #include "html_text.h"
 #include "platform/read_regular_file.h"
@@ -63,6 +65,13 @@ HelpBookStatus HelpBook::OpenBytes(QByteArray bytes) {
     title_.clear();
     contents_.clear();
     defaultPage_.clear();
+    charset_.clear();
+    // The archive header names the book's language too, for a book without one in "#SYSTEM".
+    constexpr qsizetype kHeaderLanguageAt = 0x14;
+    const quint32 headerLanguage =
+        bytes.size() >= kHeaderLanguageAt + 4
+            ? qFromLittleEndian<quint32>(bytes.constData() + kHeaderLanguageAt)
+            : 0x409;
     ChmOpenError error = ChmOpenError::None;
     archive_ = ChmArchive::Open(std::move(bytes), &error);
     switch (error) {
@@ -75,19 +84,18 @@ HelpBookStatus HelpBook::OpenBytes(QByteArray bytes) {
         case ChmOpenError::Damaged:
             return status_ = HelpBookStatus::Damaged;
     }
-    ReadStructure();
+    ReadStructure(headerLanguage);
     // An archive with no page to show is of no use as help: call it damaged.
     status_ = defaultPage_.isEmpty() ? HelpBookStatus::Damaged : HelpBookStatus::Open;
     if (!IsOpen()) archive_.reset();
     return status_;
 }
 
-void HelpBook::ReadStructure() {
-    ChmSystemInfo system;
-    if (const auto systemFile = archive_->Extract(QStringLiteral("/#SYSTEM"))) {
-        system = ParseChmSystemInfo(*systemFile);
-    }
+void HelpBook::ReadStructure(quint32 headerLanguage) {
+    const auto systemFile = archive_->Extract(QStringLiteral("/#SYSTEM"));
+    const ChmSystemInfo system = ParseChmSystemInfo(systemFile.value_or(QByteArray()), headerLanguage);
     title_ = system.title;
+    charset_ = system.charset;
 
     QString contentsFile = FindFileForUrl(PageUrl(system.contentsFile));
     if (contentsFile.isEmpty()) {
@@ -100,7 +108,7 @@ void HelpBook::ReadStructure() {
     }
     if (!contentsFile.isEmpty()) {
         if (const auto sitemap = archive_->Extract(contentsFile)) {
-            contents_ = ParseSitemap(DecodeHtml(*sitemap));
+            contents_ = ParseSitemap(DecodeHtml(*sitemap, charset_));
         }
     }
 
