@@ -6,8 +6,10 @@
 // the rest of the clipboard is dropped, as a memo control drops what goes past its limit.
 #pragma once
 
+#include <QClipboard>
 #include <QPlainTextEdit>
 #include <QString>
+#include <memory>
 
 #include "paste_guarded.h"
 
@@ -24,12 +26,26 @@ inline constexpr qsizetype kMaxLineCharacters = 8'000;
 // joins). Never cuts a character written as two UTF-16 units in half.
 QString PastablePart(const QString& text, qsizetype lineLength, qsizetype afterCursor);
 
+class SelectionReader;
+
+// On X11 the paste gestures (the paste keys and a middle click) read the clipboard without
+// waiting for its owner, and the text is inserted when it comes.
 class MemoTextBox : public PasteGuarded<QPlainTextEdit> {
   public:
     explicit MemoTextBox(QWidget* parent = nullptr);
+    ~MemoTextBox() override;
 
   protected:
     void insertFromMimeData(const QMimeData* source) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+  private:
+    // False where the text box pastes the toolkit's way (not X11, or read-only).
+    bool PasteWithoutWaiting(QClipboard::Mode mode);
+
+    std::unique_ptr<SelectionReader> reader_;
+    bool readerLookedFor_ = false;
 };
 
 }  // namespace mofu
