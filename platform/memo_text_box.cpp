@@ -1,9 +1,7 @@
 #include "memo_text_box.h"
 
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QTextBlock>
 #include <algorithm>
 
@@ -31,62 +29,52 @@ QString PastablePart(const QString& text, qsizetype lineLength, qsizetype afterC
     return text.first(end);
 }
 
-MemoTextBox::MemoTextBox(QWidget* parent) : PasteGuarded<QPlainTextEdit>(parent) {}
+MemoTextBox::MemoTextBox(QWidget* parent)
+    : PasteGuarded<QPlainTextEdit>(parent), reader_(SelectionReader::ForX11()) {}
 
 MemoTextBox::~MemoTextBox() = default;
 
-bool MemoTextBox::PasteWithoutWaiting(QClipboard::Mode mode) {
-    if (isReadOnly()) return false;
-    if (!readerLookedFor_) {
-        readerLookedFor_ = true;
-        reader_ = SelectionReader::ForX11();
+std::optional<QClipboard::Mode> MemoTextBox::ReadableWithoutWaiting(const QMimeData* source) const {
+    if (reader_ == nullptr || source == nullptr) return std::nullopt;
+    // Asking which data stands for a clipboard asks the X server, never the owner.
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    for (const QClipboard::Mode mode : {QClipboard::Clipboard, QClipboard::Selection}) {
+        if (source == clipboard->mimeData(mode)) return mode;
     }
-    if (reader_ == nullptr) return false;
-    // UTF-8 takes at most four bytes a character: no more is needed for the longest paste.
-    reader_->Read(mode, 4 * kMaxPasteCharacters + 4, [this](const QString& text) {
-        if (text.isEmpty()) return;
-        QMimeData pasted;
-        pasted.setText(text);
-        insertFromMimeData(&pasted);
-    });
-    return true;
+    return std::nullopt;
 }
 
-void MemoTextBox::keyPressEvent(QKeyEvent* event) {
-    if (event->matches(QKeySequence::Paste) && PasteWithoutWaiting(QClipboard::Clipboard)) {
-        event->accept();
-        return;
-    }
-    PasteGuarded::keyPressEvent(event);
-}
-
-void MemoTextBox::mouseReleaseEvent(QMouseEvent* event) {
-    // A middle click pastes the selection where it is made, as the toolkit does.
-    if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection() &&
-        !isReadOnly()) {
-        const QTextCursor at = cursorForPosition(event->position().toPoint());
-        if (PasteWithoutWaiting(QClipboard::Selection)) {
-            setTextCursor(at);
-            event->accept();
-            return;
-        }
-    }
-    PasteGuarded::mouseReleaseEvent(event);
+bool MemoTextBox::canInsertFromMimeData(const QMimeData* source) const {
+    // Whether there is text to paste would be the owner's answer to wait for: the reader
+    // finds out, and pastes nothing when there is none.
+    if (ReadableWithoutWaiting(source)) return true;
+    return PasteGuarded::canInsertFromMimeData(source);
 }
 
 void MemoTextBox::insertFromMimeData(const QMimeData* source) {
+    if (const auto mode = ReadableWithoutWaiting(source)) {
+        // UTF-8 takes at most four bytes a character: no more is needed for the longest paste.
+        reader_->Read(*mode, 4 * kMaxPasteCharacters + 4,
+                      [this](const QString& text) { InsertLimited(text); });
+        return;
+    }
     // Without text the guard and the text box decide as before; they never insert anything else.
     if (source == nullptr || !source->hasText()) {
         PasteGuarded::insertFromMimeData(source);
         return;
     }
+    InsertLimited(source->text());
+}
+
+void MemoTextBox::InsertLimited(const QString& text) {
+    if (text.isEmpty()) return;
     const QTextCursor cursor = textCursor();
     const QTextBlock block = cursor.block();
     const qsizetype lineLength = block.length() - 1;
     const qsizetype afterCursor =
         block.position() + lineLength - std::max(cursor.position(), cursor.anchor());
     QMimeData limited;
-    limited.setText(PastablePart(source->text(), lineLength, std::max<qsizetype>(afterCursor, 0)));
+    limited.setText(PastablePart(text, lineLength, std::max<qsizetype>(afterCursor, 0)));
     PasteGuarded::insertFromMimeData(&limited);
 }
 

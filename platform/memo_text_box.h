@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include "paste_guarded.h"
 
@@ -28,24 +29,24 @@ QString PastablePart(const QString& text, qsizetype lineLength, qsizetype afterC
 
 class SelectionReader;
 
-// On X11 the paste gestures (the paste keys and a middle click) read the clipboard without
-// waiting for its owner, and the text is inserted when it comes.
+// On X11 a paste from the clipboard or the selection, by any gesture or the context menu,
+// reads it without waiting for its owner, and the text is inserted when it comes.
 class MemoTextBox : public PasteGuarded<QPlainTextEdit> {
   public:
     explicit MemoTextBox(QWidget* parent = nullptr);
     ~MemoTextBox() override;
 
   protected:
+    bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
-    // False where the text box pastes the toolkit's way (not X11, or read-only).
-    bool PasteWithoutWaiting(QClipboard::Mode mode);
+    // The toolkit's clipboard or selection that `source` is, when it is one of them and can
+    // be read without waiting (on X11); else nothing.
+    std::optional<QClipboard::Mode> ReadableWithoutWaiting(const QMimeData* source) const;
+    void InsertLimited(const QString& text);
 
     std::unique_ptr<SelectionReader> reader_;
-    bool readerLookedFor_ = false;
 };
 
 }  // namespace mofu

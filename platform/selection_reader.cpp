@@ -4,6 +4,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -21,11 +22,20 @@ struct FreeReply {
 template <class Reply>
 using ReplyPtr = std::unique_ptr<Reply, FreeReply>;
 
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
-    const auto cookie =
-        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-    const ReplyPtr<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, cookie, nullptr));
-    return reply == nullptr ? xcb_atom_t{XCB_ATOM_NONE} : reply->atom;
+// The atoms of `names`, asked for together: one wait for the server, not one each.
+template <std::size_t N>
+std::array<xcb_atom_t, N> Atoms(xcb_connection_t* connection, const std::array<const char*, N>& names) {
+    std::array<xcb_intern_atom_cookie_t, N> cookies{};
+    for (std::size_t i = 0; i < N; ++i)
+        cookies[i] = xcb_intern_atom(connection, 0,
+                                     static_cast<std::uint16_t>(std::strlen(names[i])), names[i]);
+    std::array<xcb_atom_t, N> atoms{};
+    for (std::size_t i = 0; i < N; ++i) {
+        const ReplyPtr<xcb_intern_atom_reply_t> reply(
+            xcb_intern_atom_reply(connection, cookies[i], nullptr));
+        atoms[i] = reply == nullptr ? xcb_atom_t{XCB_ATOM_NONE} : reply->atom;
+    }
+    return atoms;
 }
 
 }  // namespace
@@ -39,10 +49,11 @@ std::unique_ptr<SelectionReader> SelectionReader::ForX11() {
 }
 
 SelectionReader::SelectionReader(xcb_connection_t* connection) : connection_(connection) {
-    property_ = Atom(connection_, "MOFU_PASTE");
-    utf8_ = Atom(connection_, "UTF8_STRING");
-    incr_ = Atom(connection_, "INCR");
-    clipboard_ = Atom(connection_, "CLIPBOARD");
+    const auto atoms = Atoms<4>(connection_, {"MOFU_PASTE", "UTF8_STRING", "INCR", "CLIPBOARD"});
+    property_ = atoms[0];
+    utf8_ = atoms[1];
+    incr_ = atoms[2];
+    clipboard_ = atoms[3];
     giveUp_.setSingleShot(true);
     giveUp_.setInterval(kOwnerTimeoutMs);
     connect(&giveUp_, &QTimer::timeout, this, [this] { Finish(false); });

@@ -54,6 +54,7 @@ paste_with() {
     xdotool windowfocus --sync "$monitor"
     case $1 in
         middle) xdotool mousemove $((mx + 60)) $((my + 60)) click 2 ;;
+        menu) xdotool mousemove $((mx + 60)) $((my + 60)) click 3 sleep 0.5 key p ;;
         *) xdotool key "$1" ;;
     esac
 }
@@ -73,8 +74,8 @@ sleep 0.3
 [ "$(xclip -o -selection clipboard | wc -c)" -eq 8000 ] || fail "the memo holds $(xclip -o -selection clipboard | wc -c) characters, not 8,000"
 stop_owner
 
-# Text from another program, by each gesture, arrives whole.
-for gesture in ctrl+v shift+Insert middle; do
+# Text from another program, by each gesture and the context menu's Paste, arrives whole.
+for gesture in ctrl+v shift+Insert middle menu; do
     selection=clipboard
     [ "$gesture" = middle ] && selection=primary
     clear_monitor
@@ -90,7 +91,7 @@ for gesture in ctrl+v shift+Insert middle; do
         fail "$gesture pasted \"$(xclip -o -selection clipboard)\""
 done
 
-for gesture in ctrl+v middle; do
+for gesture in ctrl+v middle menu; do
     selection=clipboard
     [ "$gesture" = middle ] && selection=primary
     clear_monitor
