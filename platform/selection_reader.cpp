@@ -61,7 +61,8 @@ SelectionReader::SelectionReader(xcb_connection_t* connection) : connection_(con
 }
 
 SelectionReader::~SelectionReader() {
-    if (qGuiApp != nullptr) qGuiApp->removeNativeEventFilter(this);
+    if (qGuiApp == nullptr) return;  // the X connection went with the application
+    qGuiApp->removeNativeEventFilter(this);
     Finish(false);
 }
 
