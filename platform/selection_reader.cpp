@@ -154,6 +154,11 @@ void SelectionReader::TakeProperty() {
         giveUp_.start();
         return;
     }
+    if (reply->type != target_ || reply->format != 8) {  // not the text that was asked for
+        bytes_.clear();
+        Finish(true);
+        return;
+    }
     const int length = xcb_get_property_value_length(reply.get());
     bytes_.append(static_cast<const char*>(xcb_get_property_value(reply.get())), length);
     if (!incremental_ || length == 0 || bytes_.size() >= maxBytes_) {
