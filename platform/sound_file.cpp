@@ -1,16 +1,18 @@
 #include "sound_file.h"
 
-#include <QFile>
 #include <QFileInfo>
+
+#include "read_regular_file.h"
 
 namespace mofu {
 namespace {
 
-std::shared_ptr<const WaveSound> Read(const QString& path, qint64 size) {
-    if (size > kMaxSoundFileBytes) return nullptr;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return nullptr;
-    const QByteArray bytes = file.read(size);  // at most what was there when looked at
+std::shared_ptr<const WaveSound> Read(const QString& path) {
+    // The file may have become a pipe since it was looked at: read it only if it is still
+    // an ordinary file.
+    const RegularFile file = ReadRegularFile(path, kMaxSoundFileBytes);
+    if (file.problem != FileProblem::kNone) return nullptr;
+    const QByteArray& bytes = file.bytes;
     auto sound = ParseWave({reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                             static_cast<std::size_t>(bytes.size())});
     return sound ? std::make_shared<const WaveSound>(std::move(*sound)) : nullptr;
@@ -31,7 +33,7 @@ std::shared_ptr<const WaveSound> SoundFile::Current(const QString& path) {
         path_ = path;
         size_ = size;
         modified_ = modified;
-        sound_ = Read(path, size);
+        sound_ = Read(path);
     }
     return sound_;
 }

@@ -3,7 +3,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-#include "platform/paste_guarded.h"
+#include "platform/memo_text_box.h"
 
 namespace mofu {
 
@@ -24,8 +24,9 @@ TDebug::TDebug(QWidget* owner) : QWidget(owner, Qt::Window) {
 
 QPlainTextEdit* TDebug::Memo() {
     if (memo_) return memo_;
-    // An ordinary editable memo, safe from Qt's crash on pasting an empty clipboard.
-    memo_ = new PasteGuarded<QPlainTextEdit>(this);
+    // An ordinary editable memo, safe from Qt's crash on pasting an empty clipboard, whose
+    // pastes are bounded so that none keeps the game waiting.
+    memo_ = new MemoTextBox(this);
     memo_->setObjectName(QStringLiteral("Memo"));
     QFont memoFont(QStringLiteral("ＭＳ Ｐゴシック"));
     memoFont.setPixelSize(13);

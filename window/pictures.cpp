@@ -1,7 +1,6 @@
 #include "pictures.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
@@ -9,6 +8,7 @@
 
 #include "platform/bitmap_check.h"
 #include "platform/data_files.h"
+#include "platform/read_regular_file.h"
 
 namespace mofu {
 namespace {
@@ -44,22 +44,30 @@ QString Explain(const BitmapCheck& check) {
 
 QImage LoadBitmap(const QString& bareName, QSize minimumSize) {
     const QString path = FindDataFile(bareName);
-    // Looked at before it is opened: opening a named pipe would wait for a writer for ever.
-    const QFileInfo info(path);
-    if (!info.exists()) Fail(path, QStringLiteral("the file does not exist."));
-    if (info.isDir()) Fail(path, QStringLiteral("the file cannot be read: it is a folder."));
-    if (!info.isFile())
-        Fail(path, QStringLiteral("the file cannot be read: it is not an ordinary file "
-                                  "(a pipe, a socket or a device)."));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        Fail(path, QStringLiteral("the file cannot be read (%1).").arg(file.errorString()));
-    if (file.size() == 0) Fail(path, QStringLiteral("the file is empty."));
-    const uchar* bytes = file.map(0, file.size());
-    if (!bytes)
-        Fail(path, QStringLiteral("the file cannot be read (%1).").arg(file.errorString()));
-
-    const std::span<const std::uint8_t> content(bytes, static_cast<std::size_t>(file.size()));
+    // Opened without waiting and looked at once open: a named pipe put there would
+    // otherwise keep the open waiting for a writer for ever.
+    const RegularFile file = ReadRegularFile(path, kMaxPictureFileBytes);
+    switch (file.problem) {
+        case FileProblem::kNone:
+            break;
+        case FileProblem::kMissing:
+            Fail(path, QStringLiteral("the file does not exist."));
+        case FileProblem::kNotRegular:
+            if (QFileInfo(path).isDir())
+                Fail(path, QStringLiteral("the file cannot be read: it is a folder."));
+            Fail(path, QStringLiteral("the file cannot be read: it is not an ordinary file "
+                                      "(a pipe, a socket or a device)."));
+        case FileProblem::kTooLarge:
+            Fail(path, QStringLiteral("the file is far too large to be one of the game's "
+                                      "pictures (more than %1 bytes).")
+                           .arg(kMaxPictureFileBytes));
+        case FileProblem::kUnreadable:
+            Fail(path, QStringLiteral("the file cannot be read (%1).").arg(file.reason));
+    }
+    if (file.bytes.isEmpty()) Fail(path, QStringLiteral("the file is empty."));
+    const std::span<const std::uint8_t> content(
+        reinterpret_cast<const std::uint8_t*>(file.bytes.constData()),
+        static_cast<std::size_t>(file.bytes.size()));
     const BitmapCheck check = CheckBitmap(content, kMaxBitmapSide);
     if (check.fault != BitmapFault::kNone) Fail(path, Explain(check));
     const qint64 width = check.width;
@@ -72,7 +80,7 @@ QImage LoadBitmap(const QString& bareName, QSize minimumSize) {
                        .arg(minimumSize.height()));
 
     // The reader decodes the very bytes that were checked.
-    QByteArray raw = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), file.size());
+    QByteArray raw = file.bytes;
     QBuffer buffer(&raw);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "bmp");

@@ -14,6 +14,8 @@ inline constexpr int kPictureHeight = 256;
 inline constexpr int kTileSize = 32;
 inline constexpr int kTileCount = 9;
 inline constexpr int kMaxBitmapSide = 16384;  // larger headers are refused before any allocation
+// Larger files are not read at all: the toolkit's reader would refuse their pictures anyway.
+inline constexpr qint64 kMaxPictureFileBytes = 128 * 1024 * 1024;
 
 // Pixels of exactly this colour in a tile are transparent: teal, red 0, green 128, blue 128.
 inline constexpr QRgb kMaskColour = 0xFF008080;
@@ -29,7 +31,7 @@ class PictureError : public std::runtime_error {
 };
 
 // Loads a Windows bitmap found by its bare name (see FindDataFile) as RGB32.
-// Throws PictureError when it is missing, not an ordinary file, unreadable, not a
+// Throws PictureError when it is missing, not an ordinary file, far too large, unreadable, not a
 // bitmap, cut short, of a kind the reader cannot decode, claims an absurd size, or
 // is smaller than minimumSize.
 QImage LoadBitmap(const QString& bareName, QSize minimumSize = {1, 1});

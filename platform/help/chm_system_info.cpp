@@ -1,6 +1,9 @@
 #include "chm_system_info.h"
 
+#include <QStringDecoder>
 #include <QtEndian>
+
+#include "code_page.h"
 
 namespace mofu::help {
 
@@ -10,21 +13,27 @@ namespace {
 constexpr quint16 kContentsFileCode = 0;
 constexpr quint16 kDefaultTopicCode = 2;
 constexpr quint16 kTitleCode = 3;
+constexpr quint16 kLanguageCode = 4;  // starts with the language id
 
 // Record strings are zero-terminated and in the compiler's code page; ours are UTF-8,
-// and anything that is not valid UTF-8 is read as Latin-1 rather than dropped.
-QString RecordText(QByteArrayView data) {
+// so text that is valid UTF-8 is taken as such, and anything else in the book's code page.
+QString RecordText(QByteArrayView data, const QByteArray& charset) {
     const qsizetype end = data.indexOf('\0');
     if (end >= 0) data = data.first(end);
-    QString text = QString::fromUtf8(data);
-    if (text.contains(QChar::ReplacementCharacter)) text = QString::fromLatin1(data);
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(data);
+    if (utf8.hasError()) {
+        QStringDecoder local(charset.constData());
+        text = local.isValid() ? local.decode(data) : QString::fromLatin1(data);
+    }
     return text.trimmed();
 }
 
 }  // namespace
 
-ChmSystemInfo ParseChmSystemInfo(const QByteArray& systemFile) {
-    ChmSystemInfo info;
+ChmSystemInfo ParseChmSystemInfo(const QByteArray& systemFile, quint32 headerLanguage) {
+    quint32 language = headerLanguage;
+    QByteArrayView contentsFile, defaultTopic, title;
     // A 4-byte version, then records of {code: u16, length: u16, data}.
     qsizetype position = 4;
     while (position + 4 <= systemFile.size()) {
@@ -37,18 +46,27 @@ ChmSystemInfo ParseChmSystemInfo(const QByteArray& systemFile) {
         position += length;
         switch (code) {
             case kContentsFileCode:
-                info.contentsFile = RecordText(data);
+                contentsFile = data;
                 break;
             case kDefaultTopicCode:
-                info.defaultTopic = RecordText(data);
+                defaultTopic = data;
                 break;
             case kTitleCode:
-                info.title = RecordText(data);
+                title = data;
+                break;
+            case kLanguageCode:
+                if (data.size() >= 4) language = qFromLittleEndian<quint32>(data.data());
                 break;
             default:
                 break;
         }
     }
+    // The language record may come after the texts: decode them once all are read.
+    ChmSystemInfo info;
+    info.charset = CharsetOfLanguage(language);
+    info.contentsFile = RecordText(contentsFile, info.charset);
+    info.defaultTopic = RecordText(defaultTopic, info.charset);
+    info.title = RecordText(title, info.charset);
     return info;
 }
 

@@ -30,11 +30,11 @@ QVariant ChmTextBrowser::loadResource(int type, const QUrl& name) {
                            "help file.</p></body></html>")
                     .arg(name.toDisplayString().toHtmlEscaped());
             }
-            return DecodeHtml(*bytes);
+            return DecodeHtml(*bytes, book_->Charset());
         case QTextDocument::ImageResource:
             return bytes.value_or(QByteArray());
         default:
-            return bytes ? DecodeHtml(*bytes) : QString();
+            return bytes ? DecodeHtml(*bytes, book_->Charset()) : QString();
     }
 }
 

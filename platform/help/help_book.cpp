@@ -1,10 +1,10 @@
 #include "help_book.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <QtEndian>
 
 #include "chm_system_info.h"
 #include "html_text.h"
+#include "platform/read_regular_file.h"
 
 namespace mofu::help {
 
@@ -44,17 +44,20 @@ HelpBook::HelpBook() = default;
 HelpBook::~HelpBook() = default;
 
 HelpBookStatus HelpBook::OpenFile(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists()) return status_ = HelpBookStatus::Missing;
-    if (info.size() > kMaxArchiveBytes) return status_ = HelpBookStatus::TooLarge;
-    QFile file(path);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
-        return status_ = HelpBookStatus::Unreadable;
+    // Never a blocking open: a named pipe put in the book's place would wait for a writer.
+    RegularFile file = ReadRegularFile(path, kMaxArchiveBytes);
+    switch (file.problem) {
+        case FileProblem::kNone:
+            return OpenBytes(std::move(file.bytes));
+        case FileProblem::kMissing:
+            return status_ = HelpBookStatus::Missing;
+        case FileProblem::kTooLarge:
+            return status_ = HelpBookStatus::TooLarge;
+        case FileProblem::kNotRegular:
+        case FileProblem::kUnreadable:
+            break;
     }
-    // Read at most one byte past the limit: the file may have grown since we looked.
-    QByteArray bytes = file.read(kMaxArchiveBytes + 1);
-    if (bytes.size() > kMaxArchiveBytes) return status_ = HelpBookStatus::TooLarge;
-    return OpenBytes(std::move(bytes));
+    return status_ = HelpBookStatus::Unreadable;
 }
 
 HelpBookStatus HelpBook::OpenBytes(QByteArray bytes) {
@@ -62,6 +65,13 @@ HelpBookStatus HelpBook::OpenBytes(QByteArray bytes) {
     title_.clear();
     contents_.clear();
     defaultPage_.clear();
+    charset_.clear();
+    // The archive header names the book's language too, for a book without one in "#SYSTEM".
+    constexpr qsizetype kHeaderLanguageAt = 0x14;
+    const quint32 headerLanguage =
+        bytes.size() >= kHeaderLanguageAt + 4
+            ? qFromLittleEndian<quint32>(bytes.constData() + kHeaderLanguageAt)
+            : 0x409;
     ChmOpenError error = ChmOpenError::None;
     archive_ = ChmArchive::Open(std::move(bytes), &error);
     switch (error) {
@@ -74,19 +84,18 @@ HelpBookStatus HelpBook::OpenBytes(QByteArray bytes) {
         case ChmOpenError::Damaged:
             return status_ = HelpBookStatus::Damaged;
     }
-    ReadStructure();
+    ReadStructure(headerLanguage);
     // An archive with no page to show is of no use as help: call it damaged.
     status_ = defaultPage_.isEmpty() ? HelpBookStatus::Damaged : HelpBookStatus::Open;
     if (!IsOpen()) archive_.reset();
     return status_;
 }
 
-void HelpBook::ReadStructure() {
-    ChmSystemInfo system;
-    if (const auto systemFile = archive_->Extract(QStringLiteral("/#SYSTEM"))) {
-        system = ParseChmSystemInfo(*systemFile);
-    }
+void HelpBook::ReadStructure(quint32 headerLanguage) {
+    const auto systemFile = archive_->Extract(QStringLiteral("/#SYSTEM"));
+    const ChmSystemInfo system = ParseChmSystemInfo(systemFile.value_or(QByteArray()), headerLanguage);
     title_ = system.title;
+    charset_ = system.charset;
 
     QString contentsFile = FindFileForUrl(PageUrl(system.contentsFile));
     if (contentsFile.isEmpty()) {
@@ -99,7 +108,7 @@ void HelpBook::ReadStructure() {
     }
     if (!contentsFile.isEmpty()) {
         if (const auto sitemap = archive_->Extract(contentsFile)) {
-            contents_ = ParseSitemap(DecodeHtml(*sitemap));
+            contents_ = ParseSitemap(DecodeHtml(*sitemap, charset_));
         }
     }
 

@@ -37,6 +37,8 @@ class HelpBook {
     QString Title() const { return title_; }
     const std::vector<SitemapEntry>& Contents() const { return contents_; }
     QUrl DefaultPage() const { return defaultPage_; }
+    // What the book's pages are in when they declare nothing: its language's code page.
+    QByteArray Charset() const { return charset_; }
     QStringList FileNames() const;
 
     // The file behind a page URL of this book; nothing for other URLs or missing files.
@@ -50,7 +52,7 @@ class HelpBook {
     static bool IsBookUrl(const QUrl& url);
 
   private:
-    void ReadStructure();
+    void ReadStructure(quint32 headerLanguage);
     QString FindFileForUrl(const QUrl& url) const;
 
     HelpBookStatus status_ = HelpBookStatus::Missing;
@@ -58,6 +60,7 @@ class HelpBook {
     QString title_;
     std::vector<SitemapEntry> contents_;
     QUrl defaultPage_;
+    QByteArray charset_;
 };
 
 }  // namespace mofu::help

@@ -131,6 +131,9 @@ HelpViewer::HelpViewer(QWidget* owner, const QString& path)
             [this](QTreeWidgetItem* item) { OpenItem(item); });
     connect(tree_, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { OpenItem(item); });
+    // Return on the current entry opens it too: the first one may be current but not open.
+    connect(tree_, &QTreeWidget::itemActivated, this,
+            [this](QTreeWidgetItem* item) { OpenItem(item); });
 
     Load();
 }
@@ -145,6 +148,13 @@ void HelpViewer::Load() {
     page_->clearHistory();
     page_->setSource(book_.DefaultPage());
     home_->setEnabled(true);
+    // A tree that takes the keyboard with no current entry makes its first entry current,
+    // which would open that entry in place of the book's default page. With no entry for the
+    // default page, the first one is made current quietly, unselected, so nothing opens.
+    if (tree_->currentItem() == nullptr && tree_->topLevelItemCount() > 0) {
+        const QSignalBlocker blocker(tree_);
+        tree_->setCurrentItem(tree_->topLevelItem(0), 0, QItemSelectionModel::NoUpdate);
+    }
 }
 
 void HelpViewer::ShowProblem() {

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Pasting into the monitor when no program owns the clipboard or the selection (Ctrl+V,
-# Shift+Insert, a middle click) leaves the game running and the memo editable.
+# Shift+Insert, a middle click) leaves the game running and the memo editable. A line of a
+# million characters from another program is pasted in part and keeps the game waiting for
+# no time to speak of, and nor does a clipboard owner that has stopped answering.
 # Usage: paste_e2e.sh /path/to/mofu
 set -u
 program=$1
@@ -24,6 +26,86 @@ xdotool type typed
 xdotool key ctrl+a ctrl+c
 sleep 0.3
 [ "$(xclip -o -selection clipboard)" = "typed" ] || fail "the memo did not take typed text"
+
+owner=
+stop_owner() {
+    if [ -n "$owner" ]; then kill -CONT "$owner" 2>/dev/null; kill "$owner" 2>/dev/null; fi
+    owner=
+}
+trap 'stop_owner; cleanup' EXIT
+
+# Ctrl+D in the main window right after a paste: how long until the monitor is gone (ms).
+hide_monitor_after() {
+    local start=$(date +%s%N)
+    xdotool windowfocus --sync "$main"
+    xdotool key ctrl+d
+    wait_for --tries 100 no_visible_window '^MOFU Debug$' >/dev/null || fail "the monitor stayed after $1"
+    echo $(( ($(date +%s%N) - start) / 1000000 ))
+}
+
+# Empties the monitor; before an owner of the primary selection starts, as selecting the
+# monitor's text makes the game that owner.
+clear_monitor() {
+    xdotool windowfocus --sync "$monitor"
+    xdotool key ctrl+a BackSpace
+}
+
+paste_with() {
+    xdotool windowfocus --sync "$monitor"
+    case $1 in
+        middle) xdotool mousemove $((mx + 60)) $((my + 60)) click 2 ;;
+        menu) xdotool mousemove $((mx + 60)) $((my + 60)) click 3 sleep 0.5 key p ;;
+        *) xdotool key "$1" ;;
+    esac
+}
+
+head -c 1000000 /dev/zero | tr '\0' x >"$workdir/line"
+clear_monitor
+xclip -selection clipboard -quiet -i "$workdir/line" >/dev/null 2>&1 &
+owner=$!
+sleep 0.5
+paste_with ctrl+v
+ms=$(hide_monitor_after "a pasted line of a million characters")
+echo "paste_e2e: a line of 1,000,000 characters pasted: the game answered Ctrl+D after $ms ms"
+[ "$ms" -lt 1500 ] || fail "the game answered Ctrl+D $ms ms after the paste"
+open_monitor
+xdotool key ctrl+a ctrl+c
+sleep 0.3
+[ "$(xclip -o -selection clipboard | wc -c)" -eq 8000 ] || fail "the memo holds $(xclip -o -selection clipboard | wc -c) characters, not 8,000"
+stop_owner
+
+# Text from another program, by each gesture and the context menu's Paste, arrives whole.
+for gesture in ctrl+v shift+Insert middle menu; do
+    selection=clipboard
+    [ "$gesture" = middle ] && selection=primary
+    clear_monitor
+    printf 'もふ %s\n二行目' "$gesture" | xclip -selection "$selection" -quiet -i >/dev/null 2>&1 &
+    owner=$!
+    sleep 0.5
+    paste_with "$gesture"
+    sleep 0.5
+    stop_owner
+    xdotool key ctrl+a ctrl+c
+    sleep 0.3
+    [ "$(xclip -o -selection clipboard)" = "$(printf 'もふ %s\n二行目' "$gesture")" ] ||
+        fail "$gesture pasted \"$(xclip -o -selection clipboard)\""
+done
+
+for gesture in ctrl+v middle menu; do
+    selection=clipboard
+    [ "$gesture" = middle ] && selection=primary
+    clear_monitor
+    echo "not to be pasted" | xclip -selection "$selection" -quiet -i >/dev/null 2>&1 &
+    owner=$!
+    sleep 0.5
+    kill -STOP "$owner"
+    paste_with "$gesture"
+    ms=$(hide_monitor_after "a paste from an owner that does not answer")
+    echo "paste_e2e: $gesture from an owner that does not answer: the game answered Ctrl+D after $ms ms"
+    [ "$ms" -lt 1500 ] || fail "the game answered Ctrl+D $ms ms after $gesture from an owner that does not answer"
+    stop_owner
+    open_monitor
+done
 
 keys_to "$main" alt+g x
 wait_exit

@@ -2,10 +2,15 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QStringEncoder>
 #include <QTest>
+#include <QtEndian>
 #include <limits>
 
+#include "../pipe_swap.h"
 #include "chm_entry_limits.h"
+#include "chm_system_info.h"
 #include "chm_listing.h"
 #include "help_book.h"
 #include "html_text.h"
@@ -57,6 +62,7 @@ class HelpReaderTest : public QObject {
     Q_OBJECT
   private slots:
     void ContentsOfOurHelpPointAtPagesInside();
+    void PipeSwappedInIsNotWaitedFor();
     void LinksOfOurPagesStayInside();
     void DamagedFilesAreRefused_data();
     void DamagedFilesAreRefused();
@@ -68,6 +74,8 @@ class HelpReaderTest : public QObject {
     void EntryLimitsFollowTheFilesRealSize_data();
     void EntryLimitsFollowTheFilesRealSize();
     void SitemapNestingAndText();
+    void SystemTextsInTheBooksCodePage_data();
+    void SystemTextsInTheBooksCodePage();
     void PagesDecodedByDeclarationOrContent_data();
     void PagesDecodedByDeclarationOrContent();
 };
@@ -109,6 +117,24 @@ void HelpReaderTest::LinksOfOurPagesStayInside() {
         }
     }
     QVERIFY(checked > 20);
+}
+
+// A named pipe put in the book's place after it was found: refused at once, and the book
+// opens again once it is back.
+void HelpReaderTest::PipeSwappedInIsNotWaitedFor() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("mofu.chm"));
+    QVERIFY(QFile::copy(QStringLiteral(MOFU_CHM_PATH), path));
+    HelpBook book;
+    {
+        const PipeSwappedInAtOpen pipe(path);
+        QCOMPARE(book.OpenFile(path), HelpBookStatus::Unreadable);
+        QVERIFY(pipe.Swapped());
+        QVERIFY(!pipe.HadToRescue());
+    }
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QFile::copy(QStringLiteral(MOFU_CHM_PATH), path));
+    QCOMPARE(book.OpenFile(path), HelpBookStatus::Open);
 }
 
 void HelpReaderTest::DamagedFilesAreRefused_data() {
@@ -270,6 +296,52 @@ void HelpReaderTest::EntryLimitsFollowTheFilesRealSize() {
     // Without a compressed stream nothing compressed is allowed at all.
     header.sec1.content = nullptr;
     QCOMPARE(ChmEntryLimits(header, 16293323).Allows(file), allowed && section == 0);
+}
+
+// A "#SYSTEM" file's title and default page in the code page of its language, named in
+// its language record (before or after the texts) or, without one, in the archive header.
+void HelpReaderTest::SystemTextsInTheBooksCodePage_data() {
+    QTest::addColumn<quint32>("language");  // 0: no language record
+    QTest::addColumn<quint32>("headerLanguage");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("codec");  // what the compiler wrote it in
+    QTest::newRow("Japanese") << 0x411u << 0x409u << QStringLiteral("もふつみき①") << QByteArray("CP932");
+    QTest::newRow("Japanese, header only") << 0u << 0x411u << QStringLiteral("遊び方") << QByteArray("CP932");
+    QTest::newRow("Simplified Chinese") << 0x804u << 0x409u << QStringLiteral("帮助") << QByteArray("GBK");
+    QTest::newRow("Traditional Chinese") << 0x404u << 0x409u << QStringLiteral("說明") << QByteArray("Big5");
+    QTest::newRow("Korean") << 0x412u << 0x409u << QStringLiteral("도움말") << QByteArray("CP949");
+    QTest::newRow("Russian") << 0x419u << 0x409u << QStringLiteral("Справка") << QByteArray("CP1251");
+    QTest::newRow("Serbian, Cyrillic") << 0xC1Au << 0x409u << QStringLiteral("Помоћ") << QByteArray("CP1251");
+    QTest::newRow("Polish") << 0x415u << 0x409u << QStringLiteral("Pomoc źródła") << QByteArray("CP1250");
+    QTest::newRow("Greek") << 0x408u << 0x409u << QStringLiteral("Βοήθεια") << QByteArray("CP1253");
+    QTest::newRow("German") << 0x407u << 0x409u << QStringLiteral("Übersicht – Hilfe") << QByteArray("CP1252");
+    QTest::newRow("UTF-8 in an English book") << 0x409u << 0x409u << QStringLiteral("もふつみき Help") << QByteArray("UTF-8");
+    QTest::newRow("UTF-8 in a Japanese book") << 0x411u << 0x411u << QStringLiteral("もふつみき") << QByteArray("UTF-8");
+}
+
+void HelpReaderTest::SystemTextsInTheBooksCodePage() {
+    QFETCH(quint32, language);
+    QFETCH(quint32, headerLanguage);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, codec);
+    QStringEncoder encoder(codec.constData());
+    QVERIFY(encoder.isValid());
+    const QByteArray encoded = QByteArray(encoder.encode(text)) + '\0';
+    QVERIFY(!encoder.hasError());
+    const auto record = [](quint16 code, const QByteArray& data) {
+        QByteArray bytes(4, '\0');
+        qToLittleEndian<quint16>(code, bytes.data());
+        qToLittleEndian<quint16>(static_cast<quint16>(data.size()), bytes.data() + 2);
+        return bytes + data;
+    };
+    QByteArray languageRecord(4, '\0');
+    qToLittleEndian<quint32>(language, languageRecord.data());
+    languageRecord += QByteArray(24, '\0');
+    QByteArray system = QByteArray(4, '\3') + record(3, encoded) + record(2, encoded);
+    if (language != 0) system += record(4, languageRecord);  // after the texts it applies to
+    const ChmSystemInfo info = ParseChmSystemInfo(system, headerLanguage);
+    QCOMPARE(info.title, text);
+    QCOMPARE(info.defaultTopic, text);
 }
 
 void HelpReaderTest::SitemapNestingAndText() {

@@ -37,6 +37,7 @@ class HelpViewerTest : public QObject {
     Q_OBJECT
   private slots:
     void ShowsContentsAndFollowsThem();
+    void JapaneseBookReadsRightAndOpensAtItsDefaultPage();
     void AskedAgainRaisesTheSameWindow();
     void NeverReadsFilesOutsideTheBook();
     void UnusableFilesGiveAMessage_data();
@@ -70,6 +71,33 @@ void HelpViewerTest::ShowsContentsAndFollowsThem() {
     QCOMPARE(page->documentTitle(), QStringLiteral("The evaluation monitor"));
     page->forward();
     QCOMPARE(page->documentTitle(), QStringLiteral("The version box"));
+}
+
+// A book in code page 932 that declares no charset, as Japanese help compilers write them:
+// its tree, pages and title in its language's code page. Its default page is the second
+// entry, under a heading: the viewer opens there and keeps it when the tree takes the keys.
+void HelpViewerTest::JapaneseBookReadsRightAndOpensAtItsDefaultPage() {
+    QWidget owner;
+    HelpViewer* viewer = ShowHelpViewer(&owner, QStringLiteral(MOFU_JAPANESE_CHM_PATH));
+    QVERIFY(QTest::qWaitForWindowActive(viewer));
+    QTreeWidget* tree = TreeOf(viewer);
+    QTextBrowser* page = PageOf(viewer);
+    QStringList names;
+    for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it) names.append((*it)->text(0));
+    QCOMPARE(names, (QStringList{QStringLiteral("はじめに"), QStringLiteral("遊び方"),
+                                 QStringLiteral("ルール"), QStringLiteral("二人で遊ぶ")}));
+
+    QCOMPARE(page->source(), HelpBook::PageUrl(QStringLiteral("rules.html")));
+    QVERIFY2(page->toPlainText().contains(QStringLiteral("斜めに自分のこまを四つ並べた")),
+             qPrintable(page->toPlainText()));
+    QVERIFY(page->toPlainText().contains(QStringLiteral("①～⑦")));  // code page 932's own
+    QVERIFY(tree->hasFocus());
+    QCOMPARE(tree->selectedItems().size(), 1);
+    QCOMPARE(tree->currentItem()->text(0), QStringLiteral("ルール"));
+    QCOMPARE(viewer->windowTitle(), QStringLiteral("もふつみき ヘルプ ①～ - ルール"));
+
+    tree->setCurrentItem(ItemNamed(tree, QStringLiteral("二人で遊ぶ")));
+    QVERIFY(page->toPlainText().contains(QStringLiteral("もふとおむすびを交代で落とします")));
 }
 
 void HelpViewerTest::AskedAgainRaisesTheSameWindow() {

@@ -1,6 +1,7 @@
 // The help viewer over help files that others compiled, as a player might have them: Debian's
-// lcl.chm, 16 MB, 20,000 files, from a compiler that gets two header fields wrong. Skipped
-// when the file could not be fetched. It prints what it measured and sets no time limit.
+// lcl.chm, 16 MB, 20,000 files, from a compiler that gets two header fields wrong, and two
+// small ones whose contents do not lead to their default page (clam.chm from clamav-testfiles,
+// OpenMCDF.chm from openmcdf). Each case is skipped when its file could not be fetched. It prints what it measured and sets no time limit.
 #include <sys/resource.h>
 
 #include <QDir>
@@ -43,6 +44,8 @@ class RealHelpFilesTest : public QObject {
   private slots:
     void LclOpensWholeAndItsPagesShow();
     void EveryFileOfLclComesOut();
+    void OpensAtTheBooksDefaultPage_data();
+    void OpensAtTheBooksDefaultPage();
 };
 
 void RealHelpFilesTest::LclOpensWholeAndItsPagesShow() {
@@ -135,6 +138,37 @@ void RealHelpFilesTest::EveryFileOfLclComesOut() {
           static_cast<long long>(names.size() - failures.size()),
           static_cast<long long>(names.size()), clock.elapsed());
     QVERIFY2(failures.isEmpty(), qPrintable(failures.mid(0, 20).join(u' ')));
+}
+
+// The viewer opens where the author said it should, with the matching contents entry
+// chosen when there is one.
+// clam.chm's one contents entry is a path on its author's machine, and OpenMCDF.chm has
+// no entry for its default page: both open at the default page, with no entry chosen, and
+// stay there when the contents tree takes the keyboard.
+void RealHelpFilesTest::OpensAtTheBooksDefaultPage_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("shows");
+    QTest::newRow("clam.chm") << "clam.chm" << "/clam.exe.txt" << "KERNEL32";
+    QTest::newRow("OpenMCDF.chm")
+        << "OpenMCDF.chm" << "/html/d4648875-d41a-783b-d5f4-638df39ee413.htm" << "Namespaces";
+}
+
+void RealHelpFilesTest::OpensAtTheBooksDefaultPage() {
+    QFETCH(QString, file);
+    QFETCH(QString, page);
+    QFETCH(QString, shows);
+    const QString path = RealHelpFile(file);
+    if (!QFileInfo::exists(path)) QSKIP(qPrintable(path + " is not there"));
+    QWidget owner;
+    HelpViewer* viewer = ShowHelpViewer(&owner, path);
+    QVERIFY(QTest::qWaitForWindowActive(viewer));
+    auto* tree = viewer->findChild<QTreeWidget*>(QStringLiteral("contents"));
+    auto* browser = viewer->findChild<QTextBrowser*>(QStringLiteral("page"));
+    QVERIFY(tree->hasFocus());
+    QCOMPARE(browser->source().path(), page);
+    QVERIFY2(browser->toPlainText().contains(shows), qPrintable(browser->toPlainText().left(200)));
+    QVERIFY(tree->selectedItems().isEmpty());
 }
 
 }  // namespace mofu::help

@@ -4,14 +4,10 @@
 #include <QFile>
 #include <QtTest>
 #include <array>
-#include <atomic>
-#include <chrono>
 #include <cstdlib>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <thread>
-#include <unistd.h>
 
+#include "tests/pipe_swap.h"
 #include "window/pictures.h"
 #include "window_test_support.h"
 
@@ -307,30 +303,26 @@ class BitmapFormsTest : public QObject {
         QVERIFY2(!message.contains(QStringLiteral("-1 x -1")), qPrintable(message));
     }
 
-    // A named pipe under the picture's name is refused without being opened: opening it
-    // would wait for a writer for ever. Should the loader open it, a writer comes after a
-    // while and sends junk, so that the test fails instead of hanging.
-    void pipeUnderThePictureNameIsRefusedWithoutOpeningIt() {
+    // A named pipe under the picture's name is refused without waiting for a writer, whether
+    // it was there all along or was put there after the file was found.
+    void pipeUnderThePictureNameIsRefusedWithoutWaiting_data() {
+        QTest::addColumn<bool>("beforeTheLook");
+        QTest::newRow("there all along") << true;
+        QTest::newRow("swapped in before the open") << false;
+    }
+    void pipeUnderThePictureNameIsRefusedWithoutWaiting() {
+        QFETCH(bool, beforeTheLook);
         PictureDir dir;
-        const QString pipe = dir.FilePath(QStringLiteral("mofupatn.bmp"));
-        QFile::remove(pipe);
-        QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-        std::atomic<bool> done = false;
-        std::thread rescue([&done, name = QFile::encodeName(pipe)] {
-            for (int tries = 0; tries < 100 && !done; ++tries) {
-                const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
-                if (fd >= 0) {  // someone has opened it for reading
-                    [[maybe_unused]] const auto written = ::write(fd, "junk", 4);
-                    ::close(fd);
-                    return;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-        });
+        const QString path = dir.FilePath(QStringLiteral("mofupatn.bmp"));
+        if (beforeTheLook) {
+            QFile::remove(path);
+            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        }
+        const PipeSwappedInAtOpen pipe(path);
         const QString message = LoadError(QStringLiteral("mofupatn.bmp"));
-        done = true;
-        rescue.join();
-        QVERIFY2(message.contains(pipe) && message.contains(QStringLiteral("not an ordinary file")),
+        QVERIFY(pipe.Swapped());
+        QVERIFY(!pipe.HadToRescue());
+        QVERIFY2(message.contains(path) && message.contains(QStringLiteral("not an ordinary file")),
                  qPrintable(message));
     }
 };

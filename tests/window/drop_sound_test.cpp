@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QtTest>
 
+#include "tests/pipe_swap.h"
 #include "window_test_support.h"
 
 using namespace mofu;
@@ -54,6 +55,7 @@ class InTemporaryDirectory {
             QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
     }
     void Remove() const { QFile::remove(dir_.filePath(kName)); }
+    QString Path() const { return dir_.filePath(kName); }
     static inline const QString kName = QStringLiteral("drop-sound-test.wav");
 
   private:
@@ -120,6 +122,29 @@ class DropSoundTest : public QObject {
         sound.PlayAsync(InTemporaryDirectory::kName);
         QCOMPARE(heard, 2);
         QCOMPARE(played.size(), 2);
+    }
+
+    // A named pipe put in the file's place after the look, before the open: the drop beeps
+    // and the game goes on, and a sound file put back is played again.
+    void pipeSwappedInAfterTheLookIsNotWaitedFor() {
+        InTemporaryDirectory dir;
+        int heard = 0;
+        QList<int> played;
+        int opened = 0;
+        DropSound sound([&heard] { ++heard; }, std::make_unique<FakeOutput>(&played, &opened));
+        dir.Write(AtRate(RealSound(), 22050));
+        {
+            const PipeSwappedInAtOpen pipe(dir.Path());
+            sound.PlayAsync(InTemporaryDirectory::kName);
+            QVERIFY(pipe.Swapped());
+            QVERIFY(!pipe.HadToRescue());
+            sound.PlayAsync(InTemporaryDirectory::kName);  // the pipe is still there
+        }
+        QCOMPARE(heard, 2);
+        dir.Remove();
+        dir.Write(AtRate(RealSound(), 11025));
+        sound.PlayAsync(InTemporaryDirectory::kName);
+        QCOMPARE(played, QList<int>{11025});
     }
 
     // The real output with no sound server to talk to: silence, no beep, and a clean end.
