@@ -1,21 +1,54 @@
 #!/bin/sh
 # Draws the game's pictures, icons and drop sound again from the art tool's code
-# (data/art), checks them, and then rebuilds the help file if its script is here.
+# (data/art), checks them, and rebuilds the help file from its pages (data/help).
 # The output is the same bytes every time; commit whatever changed.
+#
+#   data/rebuild.sh           write the files into data/
+#   data/rebuild.sh --check   make them in a scratch folder and compare them, byte for
+#                             byte, with the files in data/; fails on any difference
+#
+# The art tool is built in the debug preset unless MOFU_ART names one already built.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-cmake --preset debug >/dev/null
-cmake --build --preset debug --target mofu-art
-art=build/debug/bin/mofu-art
+check=false
+case "${1:-}" in
+    --check) check=true ;;
+    "") ;;
+    *) echo "usage: $0 [--check]" >&2; exit 2 ;;
+esac
 
-"$art" data
-"$art" --check data
-
-if [ -f data/help/build-chm.sh ]; then
-    sh data/help/build-chm.sh
+art=${MOFU_ART:-}
+if [ -z "$art" ]; then
+    cmake --preset debug >/dev/null
+    cmake --build --preset debug --target mofu-art
+    art=build/debug/bin/mofu-art
 fi
-# The build copies the data files beside the program when it is configured.
-cmake --preset debug >/dev/null
+
+if ! $check; then
+    "$art" data
+    "$art" --check data
+    sh data/help/build-chm.sh
+    # The build copies the data files beside the program when it is configured.
+    if [ -z "${MOFU_ART:-}" ]; then cmake --preset debug >/dev/null; fi
+    exit 0
+fi
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+"$art" "$scratch" >/dev/null
+sh data/help/build-chm.sh "$scratch/mofu.chm" >/dev/null
+differ=0
+made=0
+for file in $(cd "$scratch" && find . -type f | sort); do
+    made=$((made + 1))
+    if ! cmp -s "$scratch/$file" "data/$file"; then
+        echo "differs from what the sources make: data/${file#./}" >&2
+        differ=1
+    fi
+done
+[ "$made" -gt 0 ] || { echo "nothing was made" >&2; exit 1; }
+[ "$differ" -eq 0 ] || exit 1
+echo "rebuild check: all $made data files are what their sources make"

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The package as a distribution checks it. lintian, pedantic and with its notes, finds
+# nothing but the two pictures kept beside the program on purpose (the program reads
+# them from its own folder, usr/lib/games/mofu). hardening-check passes on the packed
+# binaries, which carry no .comment section. The copyright file is machine-readable.
+# A build without the optimiser cannot fortify: there the fortify checks are left out.
+# Usage: package_lint.sh BUILD_DIR FORTIFIED(ON|OFF) HOMEPAGE
+set -u
+build=$1
+fortified=$2
+homepage=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/pkg" >"$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log" >&2; fail "cpack failed"; }
+deb=$(ls "$work"/pkg/*.deb)
+
+lintian --pedantic --display-info "$deb" >"$work/lintian.txt" 2>&1
+echo "lintian --pedantic --display-info:"
+sed 's/^/  /' "$work/lintian.txt"
+allowed='^I: mofu: image-file-in-usr-lib usr/lib/games/mofu/mofu(demo|patn)\.bmp$'
+[ "$fortified" = ON ] || allowed="$allowed|^I: mofu: hardening-no-fortify-functions "
+unexpected=$(grep -Ev "$allowed" "$work/lintian.txt")
+[ -z "$unexpected" ] || fail "lintian found more: $unexpected"
+
+[ "$(dpkg-deb -f "$deb" Homepage)" = "$homepage" ] || fail "Homepage: $(dpkg-deb -f "$deb" Homepage)"
+
+root="$work/root"
+dpkg-deb -x "$deb" "$root"
+head -n 1 "$root/usr/share/doc/mofu/copyright" |
+    grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "the copyright file is not machine-readable"
+nofortify=()
+[ "$fortified" = ON ] || nofortify=(--nofortify)
+for binary in usr/lib/games/mofu/mofu usr/lib/games/mofu/libmofuhelp.so; do
+    hardening-check "${nofortify[@]}" "$root/$binary" | sed "s|$root/||" | tee "$work/hardening.txt"
+    [ "${PIPESTATUS[0]}" -eq 0 ] || fail "hardening-check failed on $binary"
+    if readelf -S "$root/$binary" | grep -q '\.comment'; then fail "$binary keeps its .comment section"; fi
+done
+echo "package_lint: passed"
