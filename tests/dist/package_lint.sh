@@ -20,7 +20,8 @@ deb=$(ls "$work"/pkg/*.deb)
 lintian --pedantic --display-info "$deb" >"$work/lintian.txt" 2>&1
 echo "lintian --pedantic --display-info:"
 sed 's/^/  /' "$work/lintian.txt"
-allowed='^I: mofu: image-file-in-usr-lib usr/lib/games/mofu/mofu(demo|patn)\.bmp$'
+allowed='^P: mofu: image-file-in-usr-lib \[usr/lib/games/mofu/mofu(demo|patn)\.bmp\]$'
+allowed="$allowed|^running with root privileges is not recommended!$"
 [ "$fortified" = ON ] || allowed="$allowed|^I: mofu: hardening-no-fortify-functions "
 unexpected=$(grep -Ev "$allowed" "$work/lintian.txt")
 [ -z "$unexpected" ] || fail "lintian found more: $unexpected"
