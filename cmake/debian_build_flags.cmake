@@ -36,14 +36,6 @@ if(MOFU_DEBIAN_FLAGS AND DPKG_BUILDFLAGS AND NOT MOFU_SANITIZE AND NOT MOFU_FUZZ
         list(FILTER c_flags EXCLUDE REGEX "^(-g.*|-O.*|-ffile-prefix-map=.*)$")
         list(FILTER cxx_flags EXCLUDE REGEX "^(-g.*|-O.*|-ffile-prefix-map=.*)$")
     endif()
-    # Control-flow protection too where the processor has it (x86): hardening-check asks
-    # for it, and Debian 12's dpkg-buildflags does not give it yet.
-    include(CheckCXXCompilerFlag)
-    check_cxx_compiler_flag(-fcf-protection MOFU_HAS_CF_PROTECTION)
-    if(MOFU_HAS_CF_PROTECTION)
-        list(APPEND c_flags -fcf-protection)
-        list(APPEND cxx_flags -fcf-protection)
-    endif()
     add_compile_options("$<$<COMPILE_LANGUAGE:C>:${cpp_flags};${c_flags}>"
                         "$<$<COMPILE_LANGUAGE:CXX>:${cpp_flags};${cxx_flags}>")
     add_link_options(${ld_flags})

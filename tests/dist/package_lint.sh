@@ -3,6 +3,8 @@
 # nothing but the two pictures kept beside the program on purpose (the program reads
 # them from its own folder, usr/lib/games/mofu). hardening-check passes on the packed
 # binaries, which carry no .comment section. The copyright file is machine-readable.
+# hardening-check's control-flow check is left out: Debian 12 does not build with it, and
+# cannot (its C start files carry no IBT/SHSTK mark, so no program linked here gets one).
 # A build without the optimiser cannot fortify: there the fortify checks are left out.
 # Usage: package_lint.sh BUILD_DIR FORTIFIED(ON|OFF) HOMEPAGE
 set -u
@@ -33,10 +35,10 @@ dpkg-deb -x "$deb" "$root"
 head -n 1 "$root/usr/share/doc/mofu/copyright" |
     grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
     fail "the copyright file is not machine-readable"
-nofortify=()
-[ "$fortified" = ON ] || nofortify=(--nofortify)
+options=(--nocfprotection)
+[ "$fortified" = ON ] || options+=(--nofortify)
 for binary in usr/lib/games/mofu/mofu usr/lib/games/mofu/libmofuhelp.so; do
-    hardening-check "${nofortify[@]}" "$root/$binary" | sed "s|$root/||" | tee "$work/hardening.txt"
+    hardening-check "${options[@]}" "$root/$binary" | sed "s|$root/||" | tee "$work/hardening.txt"
     [ "${PIPESTATUS[0]}" -eq 0 ] || fail "hardening-check failed on $binary"
     if readelf -S "$root/$binary" | grep -q '\.comment'; then fail "$binary keeps its .comment section"; fi
 done
