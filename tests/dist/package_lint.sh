@@ -3,9 +3,13 @@
 # nothing but the two pictures kept beside the program on purpose (the program reads
 # them from its own folder, usr/lib/games/mofu). hardening-check passes on the packed
 # binaries, which carry no .comment section. The copyright file is machine-readable.
-# hardening-check's control-flow check is left out: Debian 12 does not build with it, and
-# cannot (its C start files carry no IBT/SHSTK mark, so no program linked here gets one).
-# A build without the optimiser cannot fortify: there the fortify checks are left out.
+# Two of hardening-check's checks are left out. Control flow: Debian 12 does not build
+# with it, and cannot (its C start files carry no IBT/SHSTK mark, so no program linked
+# here gets one). Fortify: it is seen only in a checked call (__memcpy_chk and such), which
+# the compiler emits only where a buffer's size is known at compile time; in this game, as
+# in Debian's own Qt libraries, none is, and the verdict is "only unprotected functions".
+# That every object was compiled with fortify is read from the build's compile commands
+# instead; a build without the optimiser cannot fortify and is not asked to.
 # Usage: package_lint.sh BUILD_DIR FORTIFIED(ON|OFF) HOMEPAGE
 set -u
 build=$1
@@ -35,8 +39,11 @@ dpkg-deb -x "$deb" "$root"
 head -n 1 "$root/usr/share/doc/mofu/copyright" |
     grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
     fail "the copyright file is not machine-readable"
-options=(--nocfprotection)
-[ "$fortified" = ON ] || options+=(--nofortify)
+if [ "$fortified" = ON ]; then
+    unfortified=$(grep '"command":' "$build/compile_commands.json" | grep -cv -- '-D_FORTIFY_SOURCE=[23]')
+    [ "$unfortified" -eq 0 ] || fail "$unfortified objects compiled without fortify"
+fi
+options=(--nocfprotection --nofortify)
 for binary in usr/lib/games/mofu/mofu usr/lib/games/mofu/libmofuhelp.so; do
     hardening-check "${options[@]}" "$root/$binary" | sed "s|$root/||" | tee "$work/hardening.txt"
     [ "${PIPESTATUS[0]}" -eq 0 ] || fail "hardening-check failed on $binary"
