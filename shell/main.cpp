@@ -1,8 +1,10 @@
-// The program's entry: binds the help engine, names the application, creates the
-// three windows in their order, runs the event loop until the main window closes.
+// The program's entry: answers --help and --version, binds the help engine, names the
+// application, creates the three windows in their order, runs the event loop until the
+// main window closes.
 #include <QMessageBox>
 
 #include "application.h"
+#include "command_line.h"
 #include "window/about_box.h"
 #include "platform/chm_help.h"
 #include "window/icons.h"
@@ -11,8 +13,15 @@
 #include "window/pictures.h"
 
 int main(int argc, char** argv) {
+    if (const auto text = mofu::InformationAsked(argc, argv))
+        return mofu::PrintToStandardOutput(*text) ? 0 : 1;
+
     mofu::PreferX11Platform();
-    mofu::Application app(argc, argv);
+    // The toolkit sees the program's name and no argument (see command_line.h).
+    static char fallbackName[] = "mofu";
+    char* toolkitArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : fallbackName, nullptr};
+    int toolkitArgc = 1;
+    mofu::Application app(toolkitArgc, toolkitArgv);
     mofu::ChmHelp help;  // bound before the windows, released after them
     app.setWindowIcon(mofu::MofuIcon());
     mofu::MapFontNames();

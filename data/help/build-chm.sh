@@ -1,7 +1,8 @@
 #!/bin/sh
 # Compiles the help pages in this folder into ../mofu.chm with chmcmd (Debian: fp-utils).
 # Run it after changing a page, then commit the new mofu.chm and re-run cmake configure
-# so the build copies it beside the program.
+# so the build copies it beside the program. The same pages give the same bytes: the
+# compiler's time stamps are cleared.
 #
 #   build-chm.sh [SOURCE-FOLDER OUTPUT [CODE-PAGE]]
 #
@@ -43,6 +44,7 @@ fi
 # (libmspack does) reject the file otherwise. Write the right 16 bytes over it.
 printf '\021\375\001\174\252\173\320\021\236\014\000\240\311\042\346\354' |
     dd of="$stage/$compiled" bs=1 seek=40 count=16 conv=notrunc status=none
+python3 "$here/clear_chm_times.py" "$stage/$compiled"
 
 cp "$stage/$compiled" "$out"
 echo "wrote $out ($(wc -c <"$out") bytes)"
