@@ -12,7 +12,9 @@ chunk as it arrived. Each line of EVENTS is "EXPECTATION SOUND WALL-TIME":
   silent - T   nothing at all, not one sample, for 0.6 s from T
   beep S T     sound S (the desktop's bell) is heard after T, and no other sound is
   nodrop S T   sound S is not heard after T
-Sounds are found by normalised correlation with the first 30 ms of their wave file.
+Sounds are found by normalised correlation with the first 30 ms of their wave file, each
+near its own event: wall time is mapped to the recording by the chunks that arrived around
+that event, since a null sink that skips cycles under load falls behind wall time.
 Every drop must be heard whole; on a busy machine the program itself may get the click
 late, so up to LATE_ALLOWED drops may start later than 100 ms, but none after 300 ms. The
 drop after a cut one is not timed: the program takes its click when the first drop is over."""
@@ -26,6 +28,8 @@ MAX_LATENCY = 0.100
 LATE_ALLOWED = 2
 LATE_LIMIT = 0.300
 SEARCH = 0.400          # how far after a click a late sound is still looked for
+EARLY = 0.100           # how far before a click a sound is looked for: the mapping is not exact
+MAP_BEFORE, MAP_AFTER = 0.5, 2.0  # the chunks that map an event's time to the recording
 HEAD = int(0.030 * RATE)
 PIECE = int(0.020 * RATE)
 FOUND = 0.90            # correlation of the head that counts as the sound starting
@@ -57,12 +61,22 @@ class Recording:
         stereo = np.fromfile(raw_path, dtype="<i2").reshape(-1, 2)
         self.exact = stereo
         self.mono = stereo.astype(float).mean(axis=1)
-        # A chunk arrives after its last sample was made; the earliest arrival bounds the lag.
-        offsets = []
+        # A chunk arrives after its last sample was made, so arrival minus position bounds the
+        # recording's start from above. The bound is taken near each event, never once for the
+        # whole recording: a sink that skips cycles under load falls behind wall time.
+        arrivals, starts = [], []
         for line in open(times_path):
             when, total = line.split()
-            offsets.append(float(when) - int(total) / 4 / RATE)
-        self.start = min(offsets)
+            arrivals.append(float(when))
+            starts.append(float(when) - int(total) / 4 / RATE)
+        self.arrivals = np.array(arrivals)
+        self.starts = np.array(starts)
+        self.start = float(self.starts.min())
+
+    def near(self, when):
+        """Maps wall time to the recording by the chunks that arrived around `when`."""
+        around = (self.arrivals >= when - MAP_BEFORE) & (self.arrivals <= when + MAP_AFTER)
+        self.start = float(self.starts[around].min()) if around.any() else float(self.starts.min())
 
     def index(self, when):
         return int(round((when - self.start) * RATE))
@@ -70,9 +84,10 @@ class Recording:
     def time(self, index):
         return self.start + index / RATE
 
-    def find(self, sound, when, until=SEARCH):
-        """The first place at or after `when` - 20 ms where `sound` starts; None if nowhere."""
-        lo = max(self.index(when - 0.020), 0)
+    def find(self, sound, when, until=SEARCH, after=0):
+        """The first place from `when` - EARLY (and after index `after`) where `sound` starts;
+        None if nowhere."""
+        lo = max(self.index(when - EARLY), after, 0)
         hi = min(self.index(when + until), len(self.mono) - len(sound))
         if hi <= lo:
             return None
@@ -118,6 +133,7 @@ def main():
     reference_lost = False
     for expect, name, when in events:
         if expect == "reference":
+            recording.near(float(when))
             at = recording.find(sounds[name], float(when))
             if at is None:
                 print("reference: not heard; latencies are counted on the monitor's clock")
@@ -125,11 +141,13 @@ def main():
                 continue
             bias = recording.time(at) - float(when)
             print(f"reference: heard {1000 * bias:.0f} ms from when it was written; latencies are counted from there")
+    last_at = 0  # where the sound of the event before was found: an event's own comes later
     for number, (expect, name, when) in enumerate(events, 1):
         when = float(when) + bias
         label = f"event {number} ({expect} {name})"
         if expect == "reference":
             continue
+        recording.near(when)
         if expect == "silent":
             part = recording.exact[recording.index(when):recording.index(when + 0.6)]
             loud = int(np.abs(part).max()) if len(part) else -1
@@ -138,14 +156,16 @@ def main():
                 failures.append(f"{label}: not silent (peak {loud})")
             continue
         sound = sounds[name]
-        at = recording.find(sound, when)
+        at = recording.find(sound, when, after=last_at)
+        if at is not None:
+            last_at = at + HEAD
         if expect == "nodrop":
             print(f"{label}: {'heard' if at is not None else 'not heard'}")
             if at is not None:
                 failures.append(f"{label}: the drop sound played")
             continue
         if expect == "beep":
-            drop = recording.find(sounds["mofu"], when, until=0.6)
+            drop = recording.find(sounds["mofu"], when, until=0.6, after=last_at)
             print(f"{label}: bell {'none' if at is None else f'{1000 * (recording.time(at) - when):.0f} ms'}, "
                   f"drop sound {'none' if drop is None else 'heard'}")
             if at is None:
@@ -162,7 +182,7 @@ def main():
         latency = recording.time(at) - when
         if expect == "cut":
             following = float(events[number][2]) + bias
-            after = recording.find(sound, following)
+            after = recording.find(sound, following, after=at + HEAD)
             if after is None:
                 failures.append(f"{label}: the drop after it was not heard")
                 continue
