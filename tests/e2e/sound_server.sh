@@ -67,7 +67,12 @@ start_sound_server() {
         pactl load-module module-null-sink sink_name=nullsink rate=44100 channels=2 >/dev/null || return 1
         wait_for null_sink >/dev/null || return 1
     fi
-    pactl set-default-sink nullsink
+    # PipeWire takes the default only once the session manager has come up.
+    wait_for --tries 100 default_is_null_sink >/dev/null
+}
+
+default_is_null_sink() {
+    pactl set-default-sink nullsink && pactl info | grep -q '^Default Sink: nullsink$' && echo yes
 }
 
 # Tries twice: a server whose start fails once is started again, and says so.
