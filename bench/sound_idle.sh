@@ -6,7 +6,8 @@
 #     idle a few seconds after three drops;
 #   - the latency of a drop after 1, 5 and 30 s of silence (REPEATS of each), from the click
 #     to the sound on the sink's monitor, relative to a raw low-latency reference sound, and
-#     whether it was heard whole.
+#     whether it was heard whole. The recorder keeps the sink running, so this is the
+#     stream's part; a sink waking from suspension adds its device's own start-up.
 # Usage: xvfb-run -a bench/sound_idle.sh pulseaudio|pipewire path/to/mofu [REPEATS]
 set -u
 server=$1 program=$(realpath "$2") repeats=${3:-4}
@@ -57,12 +58,14 @@ drop() {
     xdotool click 1
 }
 
+for _ in 1 2 3; do drop; sleep 0.7; done
+rm "$events"
+sleep 3
+echo "$server, game idle after 3 drops: server CPU $(cpu_over 20), sink $(sink_state)"
+
 start_recording
 reference_sound "$workdir/bell.wav" bell "$events"
 idles=(-)  # per event: the silence before each drop, in seconds (the first is the reference)
-for _ in 1 2 3; do drop; idles+=(-); sleep 0.7; done
-sleep 3
-echo "$server, game idle after 3 drops: server CPU $(cpu_over 20), sink $(sink_state)"
 before=-
 for _ in $(seq "$repeats"); do
     for idle in 1 5 30; do
