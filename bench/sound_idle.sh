@@ -3,7 +3,8 @@
 # an idle spell is heard. On a private server with a null sink (tests/e2e/sound_server.sh),
 # started as a desktop session starts it:
 #   - the server's CPU over 20 s and the sink's state with no game, and with the game sitting
-#     idle a few seconds after three drops;
+#     idle after three drops (from 3 s after them, and 20 s later: the servers suspend a sink
+#     5 s after its last stream went quiet);
 #   - the latency of a drop after 1, 5 and 30 s of silence (REPEATS of each), from the click
 #     to the sound on the sink's monitor, relative to a raw low-latency reference sound, and
 #     whether it was heard whole. The recorder keeps the sink running, so this is the
@@ -61,7 +62,8 @@ drop() {
 for _ in 1 2 3; do drop; sleep 0.7; done
 rm "$events"
 sleep 3
-echo "$server, game idle after 3 drops: server CPU $(cpu_over 20), sink $(sink_state)"
+echo "$server, game idle 3-23 s after 3 drops: server CPU $(cpu_over 20), sink $(sink_state)"
+echo "$server, game idle 23-43 s after: server CPU $(cpu_over 20), sink $(sink_state)"
 
 start_recording
 reference_sound "$workdir/bell.wav" bell "$events"
