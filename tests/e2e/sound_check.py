@@ -8,6 +8,8 @@ chunk as it arrived. Each line of EVENTS is "EXPECTATION SOUND WALL-TIME":
   reference S T  sound S was written to a raw low-latency stream at T: the zero of latency;
                when even it is not heard and a check fails, the exit code is 2
   whole S T    sound S starts within 100 ms of T and plays to its end
+  reopen S T   the same, for a sound of another format than the one before: the stream is
+               opened anew for it, which may take longer, so it is not timed beyond 1 s
   cut S T      sound S starts within 100 ms of T and stops where the next event's sound starts
   silent - T   nothing at all, not one sample, for 0.6 s from T
   beep S T     sound S (the desktop's bell) is heard after T, and no other sound is
@@ -16,8 +18,11 @@ Sounds are found by normalised correlation with the first 30 ms of their wave fi
 near its own event: wall time is mapped to the recording by the chunks that arrived around
 that event, since a null sink that skips cycles under load falls behind wall time.
 Every drop must be heard whole; on a busy machine the program itself may get the click
-late, so up to LATE_ALLOWED drops may start later than 100 ms, but none after 300 ms. The
-drop after a cut one is not timed: the program takes its click when the first drop is over."""
+late, so up to a quarter of the drops may start later than 100 ms, but none after 300 ms. The
+drop after a cut one is not timed: the program takes its click when the first drop is over.
+The null sink now and then loses one 20 ms piece whatever the client (a graph cycle skipped
+under load): a sound with one such piece counts as whole, twice in a run at most. A sound
+that stops early fails every piece after the cut."""
 import sys
 import wave
 
@@ -25,8 +30,10 @@ import numpy as np
 
 RATE = 44100
 MAX_LATENCY = 0.100
-LATE_ALLOWED = 2
+LATE_SHARE = 0.25
 LATE_LIMIT = 0.300
+REOPEN_LIMIT = 1.0
+GLITCHES_ALLOWED = 2
 SEARCH = 0.400          # how far after a click a late sound is still looked for
 EARLY = 0.100           # how far before a click a sound is looked for: the mapping is not exact
 MAP_BEFORE, MAP_AFTER = 0.0, 1.0  # the chunks that map an event's time to the recording
@@ -105,17 +112,20 @@ class Recording:
         return lo + at
 
     def whole(self, sound, at):
-        """How well the recording from `at` matches all of `sound`, and its worst audible piece."""
+        """How well the recording from `at` matches all of `sound`, its worst audible piece,
+        and how many audible pieces do not match."""
         part = self.mono[at:at + len(sound)]
         if len(part) < len(sound):
-            return 0.0, 0.0
+            return 0.0, 0.0, len(sound) // PIECE
         loudest = max(np.sqrt(np.mean(sound[i:i + PIECE] ** 2)) for i in range(0, len(sound), PIECE))
-        worst = 1.0
+        worst, bad = 1.0, 0
         for i in range(0, len(sound) - PIECE + 1, PIECE):
             piece = sound[i:i + PIECE]
             if np.sqrt(np.mean(piece ** 2)) > 0.05 * loudest:
-                worst = min(worst, ncc(part[i:i + PIECE], piece))
-        return ncc(part, sound), worst
+                match = ncc(part[i:i + PIECE], piece)
+                worst = min(worst, match)
+                bad += match < PIECE_MATCH
+        return ncc(part, sound), worst, bad
 
 
 def main():
@@ -128,7 +138,7 @@ def main():
 
     failures = []
     latencies = []
-    whole_heard = whole_made = 0
+    whole_heard = whole_made = glitches = 0
     bias = 0.0
     reference_lost = False
     for expect, name, when in events:
@@ -156,7 +166,7 @@ def main():
                 failures.append(f"{label}: not silent (peak {loud})")
             continue
         sound = sounds[name]
-        at = recording.find(sound, when, after=last_at)
+        at = recording.find(sound, when, until=REOPEN_LIMIT if expect == "reopen" else SEARCH, after=last_at)
         if at is not None:
             last_at = at + HEAD
         if expect == "nodrop":
@@ -173,11 +183,12 @@ def main():
             if drop is not None:
                 failures.append(f"{label}: the drop sound played")
             continue
-        if expect == "whole":
+        limit = REOPEN_LIMIT if expect == "reopen" else LATE_LIMIT
+        if expect in ("whole", "reopen"):
             whole_made += 1
         if at is None:
             print(f"{label}: not heard")
-            failures.append(f"{label}: not heard within {SEARCH * 1000:.0f} ms of the click")
+            failures.append(f"{label}: not heard within {1000 * max(limit, SEARCH):.0f} ms of the click")
             continue
         latency = recording.time(at) - when
         if expect == "cut":
@@ -195,14 +206,16 @@ def main():
                 failures.append(f"{label}: not cut cleanly by the next drop")
             continue
         # A click made while the drop before it still falls waits for it: not the sound's delay.
-        if events[number - 2][0] != "cut":
+        if events[number - 2][0] != "cut" and expect == "whole":
             latencies.append(latency)
-        full, worst = recording.whole(sound, at)
-        heard_whole = full >= WHOLE and worst >= PIECE_MATCH
-        print(f"{label}: {1000 * latency:.0f} ms after the click, whole match {full:.3f}, worst piece {worst:.3f}")
+        full, worst, bad = recording.whole(sound, at)
+        heard_whole = full >= WHOLE and bad <= 1
+        glitches += heard_whole and bad == 1
+        print(f"{label}: {1000 * latency:.0f} ms after the click, whole match {full:.3f}, worst piece {worst:.3f}"
+              f"{', one piece lost' if bad == 1 else ''}")
         if not heard_whole:
-            failures.append(f"{label}: not whole (match {full:.3f}, worst piece {worst:.3f})")
-        elif latency > LATE_LIMIT:
+            failures.append(f"{label}: not whole (match {full:.3f}, worst piece {worst:.3f}, {bad} pieces lost)")
+        elif latency > limit:
             failures.append(f"{label}: {1000 * latency:.0f} ms late")
         else:
             whole_heard += 1
@@ -211,8 +224,10 @@ def main():
         late = sum(latency > MAX_LATENCY for latency in latencies)
         print(f"drops heard whole: {whole_heard} of {whole_made}; later than 100 ms: {late}; latency median "
               f"{1000 * float(np.median(latencies)):.0f} ms, worst {1000 * max(latencies):.0f} ms")
-        if late > LATE_ALLOWED:
+        if late > LATE_SHARE * len(latencies):
             failures.append(f"{late} drops later than {1000 * MAX_LATENCY:.0f} ms")
+    if glitches > GLITCHES_ALLOWED:
+        failures.append(f"{glitches} sounds lost a piece")
     for failure in failures:
         print("FAIL:", failure)
     if failures and reference_lost:

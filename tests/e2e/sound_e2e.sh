@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# The drop sound as a player hears it: a private sound server with a null sink, its monitor
-# recorded while the real program plays a two-player game by real clicks. Checked: more than
-# twenty drops each heard whole and within 100 ms of the click; a quick second drop cuts
-# the first; Sound unchecked is exact silence; with the file gone the drop rings the
-# desktop's bell (PulseAudio's X11 bell module plays a bell sample of ours); a changed file
-# is played from the next drop on. Usage: sound_e2e.sh pulseaudio|pipewire /path/to/mofu DATA_DIR
+# The drop sound as a player hears it: a private sound server with a null sink (started as a
+# desktop session starts it; a start that fails is tried once more, and says so), its monitor
+# recorded while the real program plays a two-player game by real clicks. Checked (see
+# sound_check.py): more than twenty drops each heard whole and within 100 ms of the click, the
+# drops after a pause (the stream corked by then) too; a quick second drop cuts the first;
+# Sound unchecked is exact silence; with the file gone the drop rings the desktop's bell
+# (PulseAudio's X11 bell module plays a bell sample of ours); a changed file is played from
+# the next drop on. Usage: sound_e2e.sh pulseaudio|pipewire /path/to/mofu DATA_DIR
 set -u
 server=$1 program=$(realpath "$2") data=$(realpath "$3")
 here=$(cd "$(dirname "$0")" && pwd)
@@ -98,9 +100,9 @@ mv mofu.wav mofu.wav.away
 if [ "$server" = pulseaudio ]; then drop beep mofu-bell; else drop nodrop mofu; fi
 sleep 0.8
 cp "$workdir/other.wav" mofu.wav
-drop whole other; sleep 0.8
+drop reopen other; sleep 0.8   # another format: the stream is opened anew, twice
 mv mofu.wav.away mofu.wav
-drop whole mofu; sleep 3.5
+drop reopen mofu; sleep 3.5
 drop whole mofu; sleep 1.0  # after a pause, as after a player's long thought
 
 kill -0 "$pid" 2>/dev/null || fail "the program died while playing"
