@@ -21,6 +21,7 @@ sound_pids=()
 server_process_pids=()  # the ones that do the sound work, for server_cpu_ticks
 
 export XDG_RUNTIME_DIR=$workdir/xdg HOME=$workdir/server-home
+unset PULSE_SERVER PULSE_RUNTIME_PATH PULSE_COOKIE  # nothing leads to the desktop's own server
 mkdir -p -m 700 "$XDG_RUNTIME_DIR" "$HOME"
 
 stop_sound_server() {
