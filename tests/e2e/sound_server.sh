@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # A private sound server with a null sink, started as a desktop session starts it; sourced.
 # Needs `workdir` (and `wait_for`) from e2e_lib.sh. Sets XDG_RUNTIME_DIR, where a client finds
 # the server by itself, and a HOME of the servers' and the sound tools' own for everything
@@ -102,7 +103,7 @@ start_recording() {
         /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/sound_record.py" \
             "$workdir/recording.raw" "$workdir/recording.times" &
     recorder=$!  # ends early only when the server drops the recording's connection
-    sound_pids+=($recorder)
+    sound_pids+=("$recorder")
     sleep 2.5  # the monitor starts delivering a while after parec starts
 }
 
