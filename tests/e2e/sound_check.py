@@ -187,8 +187,10 @@ def main():
         if expect in ("whole", "reopen"):
             whole_made += 1
         if at is None:
-            print(f"{label}: not heard")
-            failures.append(f"{label}: not heard within {1000 * max(limit, SEARCH):.0f} ms of the click")
+            later = recording.find(sound, when, until=2.0, after=last_at)
+            heard = "not within 2 s" if later is None else f"only {1000 * (recording.time(later) - when):.0f} ms after it"
+            print(f"{label}: not heard; {heard}")
+            failures.append(f"{label}: not heard within {1000 * max(limit, SEARCH):.0f} ms of the click ({heard})")
             continue
         latency = recording.time(at) - when
         if expect == "cut":

@@ -113,9 +113,13 @@ for p in "${server_pids[@]}" "$recorder"; do
 done
 stop_sound_server
 
-"$python" "$here/sound_check.py" "$workdir/recording.raw" "$workdir/recording.times" "$events" \
-    mofu="$workdir/mofu.wav" other="$workdir/other.wav" long="$workdir/long.wav" mofu-bell="$workdir/bell.wav" ||
+if ! "$python" "$here/sound_check.py" "$workdir/recording.raw" "$workdir/recording.times" "$events" \
+    mofu="$workdir/mofu.wav" other="$workdir/other.wav" long="$workdir/long.wav" mofu-bell="$workdir/bell.wav"; then
+    # MOFU_SOUND_KEEP=DIR keeps what a failed run heard, to look into.
+    [ -n "${MOFU_SOUND_KEEP:-}" ] && mkdir -p "$MOFU_SOUND_KEEP" &&
+        cp "$workdir"/recording.* "$events" "$workdir"/*.wav "$workdir/server.log" "$MOFU_SOUND_KEEP"/
     fail "the drop sound through $server was not what was expected"
+fi
 
 keys_to "$main" alt+g x
 wait_exit
