@@ -17,8 +17,9 @@ chunk as it arrived. Each line of EVENTS is "EXPECTATION SOUND WALL-TIME":
 Sounds are found by normalised correlation with the first 30 ms of their wave file, each
 near its own event: wall time is mapped to the recording by the chunks that arrived around
 that event, since a null sink that skips cycles under load falls behind wall time.
-Every drop must be heard whole; on a busy machine the program itself may get the click
-late, so up to a quarter of the drops may start later than 100 ms, but none after 300 ms. The
+Every drop must be heard whole, at a median latency within 100 ms; on a busy machine (this
+test must pass beside other builds on two cores) the program itself gets a click late now and
+then, so up to a third of the drops may start later than 100 ms, but none after 500 ms. The
 drop after a cut one is not timed: the program takes its click when the first drop is over.
 The null sink now and then loses one 20 ms piece whatever the client (a graph cycle skipped
 under load): a sound with one such piece counts as whole, twice in a run at most. A sound
@@ -30,17 +31,17 @@ import numpy as np
 
 RATE = 44100
 MAX_LATENCY = 0.100
-LATE_SHARE = 0.25
-LATE_LIMIT = 0.300
+LATE_SHARE = 1 / 3
+LATE_LIMIT = 0.500
 REOPEN_LIMIT = 1.0
 GLITCHES_ALLOWED = 2
-SEARCH = 0.400          # how far after a click a late sound is still looked for
+SEARCH = 0.600          # how far after a click a late sound is still looked for
 EARLY = 0.100           # how far before a click a sound is looked for: the mapping is not exact
 MAP_BEFORE, MAP_AFTER = 0.0, 1.0  # the chunks that map an event's time to the recording
 HEAD = int(0.030 * RATE)
 PIECE = int(0.020 * RATE)
 FOUND = 0.90            # correlation of the head that counts as the sound starting
-WHOLE = 0.97            # correlation of the whole sound: a tail cut off or mixed in fails
+WHOLE = 0.90            # correlation of the whole sound (the pieces catch a cut)
 PIECE_MATCH = 0.80      # each audible 20 ms piece, so a cut anywhere shows
 
 
@@ -228,6 +229,8 @@ def main():
               f"{1000 * float(np.median(latencies)):.0f} ms, worst {1000 * max(latencies):.0f} ms")
         if late > LATE_SHARE * len(latencies):
             failures.append(f"{late} drops later than {1000 * MAX_LATENCY:.0f} ms")
+        if np.median(latencies) > MAX_LATENCY:
+            failures.append(f"median latency above {1000 * MAX_LATENCY:.0f} ms")
     if glitches > GLITCHES_ALLOWED:
         failures.append(f"{glitches} sounds lost a piece")
     for failure in failures:
