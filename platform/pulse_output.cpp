@@ -39,8 +39,11 @@ constexpr pa_usec_t kStartUsec = 5'000;
 // Played once when the stream opens: its first sound then starts as promptly as the rest.
 constexpr pa_usec_t kPrimeUsec = 20'000;
 // How long after a sound should have ended the stream is corked: time for the server to play
-// what is queued, which it would otherwise keep until the stream is uncorked.
-constexpr std::chrono::milliseconds kCorkAfter{500};
+// what is queued (it would otherwise keep it until the stream is uncorked), and long enough
+// that a game in play, a drop every second or so, does not cork and uncork at every drop. A
+// drop that came just as the cork went out was heard with its first milliseconds damaged on
+// PipeWire now and then.
+constexpr std::chrono::milliseconds kCorkAfter{2000};
 
 void WriteSilence(const PulseLibrary& pa, pa_stream* stream, std::size_t bytes) {
     const std::vector<std::uint8_t> silence(bytes, 0);

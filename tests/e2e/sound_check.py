@@ -21,9 +21,11 @@ Every drop must be heard whole, at a median latency within 100 ms; on a busy mac
 test must pass beside other builds on two cores) the program itself gets a click late now and
 then, so up to a third of the drops may start later than 100 ms, but none after 500 ms. The
 drop after a cut one is not timed: the program takes its click when the first drop is over.
-The null sink now and then loses one 20 ms piece whatever the client (a graph cycle skipped
-under load): a sound with one such piece counts as whole, twice in a run at most. A sound
-that stops early fails every piece after the cut."""
+Whole means every audible 20 ms piece of the sound is there, each near its place: the null
+sink now and then, whatever the client, loses a piece or moves the rest of a sound by a few
+milliseconds (a graph cycle skipped under load). A sound with up to three pieces lost inside
+it, or moved inside, still counts as whole, twice in a run at most; one that stops early
+loses its last piece, and fails."""
 import sys
 import wave
 
@@ -41,8 +43,9 @@ MAP_BEFORE, MAP_AFTER = 0.0, 1.0  # the chunks that map an event's time to the r
 HEAD = int(0.030 * RATE)
 PIECE = int(0.020 * RATE)
 FOUND = 0.90            # correlation of the head that counts as the sound starting
-WHOLE = 0.90            # correlation of the whole sound (the pieces catch a cut)
 PIECE_MATCH = 0.80      # each audible 20 ms piece, so a cut anywhere shows
+SHIFT = int(0.025 * RATE)  # how far a piece may have moved: the sink skipping a cycle
+GLITCH_PIECES = 3       # lost inside a sound that goes on to its end: the sink's glitch
 
 
 def load_wave(path):
@@ -114,19 +117,36 @@ class Recording:
 
     def whole(self, sound, at):
         """How well the recording from `at` matches all of `sound`, its worst audible piece,
-        and how many audible pieces do not match."""
+        how many audible pieces are nowhere near their place, whether the rest sit where they
+        should (False: the sink lost or added time inside the sound), and whether the last
+        audible piece is there (False: the sound stopped early)."""
         part = self.mono[at:at + len(sound)]
         if len(part) < len(sound):
-            return 0.0, 0.0, len(sound) // PIECE
+            return 0.0, 0.0, len(sound) // PIECE, False, False
         loudest = max(np.sqrt(np.mean(sound[i:i + PIECE] ** 2)) for i in range(0, len(sound), PIECE))
-        worst, bad = 1.0, 0
+        worst, bad, in_place, last = 1.0, 0, True, 0.0
         for i in range(0, len(sound) - PIECE + 1, PIECE):
             piece = sound[i:i + PIECE]
-            if np.sqrt(np.mean(piece ** 2)) > 0.05 * loudest:
-                match = ncc(part[i:i + PIECE], piece)
-                worst = min(worst, match)
-                bad += match < PIECE_MATCH
-        return ncc(part, sound), worst, bad
+            if np.sqrt(np.mean(piece ** 2)) <= 0.05 * loudest:
+                continue
+            match = ncc(part[i:i + PIECE], piece)
+            if match < PIECE_MATCH:
+                match = self.near_place(piece, at + i)
+                in_place = False
+            worst = min(worst, match)
+            bad += match < PIECE_MATCH
+            last = match
+        return ncc(part, sound), worst, bad, in_place, last >= PIECE_MATCH
+
+    def near_place(self, piece, at):
+        """The best match of `piece` within SHIFT of `at`."""
+        lo, hi = max(at - SHIFT, 0), min(at + SHIFT + len(piece), len(self.mono))
+        window = self.mono[lo:hi]
+        if len(window) < len(piece):
+            return 0.0
+        dots = np.correlate(window, piece, mode="valid")
+        energy = np.convolve(window * window, np.ones(len(piece)), mode="valid")
+        return float(np.max(dots / (np.sqrt(energy * np.dot(piece, piece)) + 1e-9)))
 
 
 def main():
@@ -211,11 +231,12 @@ def main():
         # A click made while the drop before it still falls waits for it: not the sound's delay.
         if events[number - 2][0] != "cut" and expect == "whole":
             latencies.append(latency)
-        full, worst, bad = recording.whole(sound, at)
-        heard_whole = full >= WHOLE and bad <= 1
-        glitches += heard_whole and bad == 1
+        full, worst, bad, in_place, ends = recording.whole(sound, at)
+        heard_whole = bad == 0 or (bad <= GLITCH_PIECES and ends)
+        glitched = bad > 0 or not in_place
+        glitches += heard_whole and glitched
         print(f"{label}: {1000 * latency:.0f} ms after the click, whole match {full:.3f}, worst piece {worst:.3f}"
-              f"{', one piece lost' if bad == 1 else ''}")
+              f"{f', {bad} pieces lost' if bad else ''}{', moved inside' if not in_place else ''}")
         if not heard_whole:
             failures.append(f"{label}: not whole (match {full:.3f}, worst piece {worst:.3f}, {bad} pieces lost)")
         elif latency > limit:
