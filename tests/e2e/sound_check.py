@@ -97,16 +97,23 @@ class Recording:
 
     def find(self, sound, when, until=SEARCH, after=0):
         """The first place from `when` - EARLY (and after index `after`) where `sound` starts;
-        None if nowhere."""
+        None if nowhere. A sound whose start the sink damaged is found by a later 30 ms
+        (whole() then counts the damaged pieces)."""
+        for skip in (0, HEAD, 2 * HEAD):
+            at = self.find_part(sound[skip:skip + HEAD], when, until, after, len(sound) - skip)
+            if at is not None:
+                return max(at - skip, 0)
+        return None
+
+    def find_part(self, part, when, until, after, rest):
         lo = max(self.index(when - EARLY), after, 0)
-        hi = min(self.index(when + until), len(self.mono) - len(sound))
+        hi = min(self.index(when + until), len(self.mono) - rest)
         if hi <= lo:
             return None
-        head = sound[:HEAD]
-        window = self.mono[lo:hi + HEAD]
-        dots = np.correlate(window, head, mode="valid")
-        energy = np.convolve(window * window, np.ones(HEAD), mode="valid")
-        scores = dots / (np.sqrt(energy * np.dot(head, head)) + 1e-9)
+        window = self.mono[lo:hi + len(part)]
+        dots = np.correlate(window, part, mode="valid")
+        energy = np.convolve(window * window, np.ones(len(part)), mode="valid")
+        scores = dots / (np.sqrt(energy * np.dot(part, part)) + 1e-9)
         above = np.flatnonzero(scores >= FOUND)
         if len(above) == 0:
             return None
