@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "pulse_server.h"
+
 namespace mofu {
 namespace {
 
@@ -18,6 +20,11 @@ std::size_t Bytes(const WaveSound& sound) {
     return sound.samples.size() * sizeof(std::int16_t);
 }
 
+std::chrono::microseconds Length(const WaveSound& sound) {
+    const auto frames = sound.samples.size() / static_cast<std::size_t>(sound.channels);
+    return std::chrono::microseconds(frames * 1'000'000 / static_cast<std::size_t>(sound.rate));
+}
+
 bool SameSpec(const pa_sample_spec& a, const pa_sample_spec& b) {
     return a.format == b.format && a.rate == b.rate && a.channels == b.channels;
 }
@@ -31,6 +38,12 @@ constexpr pa_usec_t kTargetLatencyUsec = 10'000;
 constexpr pa_usec_t kStartUsec = 5'000;
 // Played once when the stream opens: its first sound then starts as promptly as the rest.
 constexpr pa_usec_t kPrimeUsec = 20'000;
+// How long after a sound should have ended the stream is corked: time for the server to play
+// what is queued (it would otherwise keep it until the stream is uncorked), and long enough
+// that a game in play, a drop every second or so, does not cork and uncork at every drop. A
+// drop that came just as the cork went out was heard with its first milliseconds damaged on
+// PipeWire now and then.
+constexpr std::chrono::milliseconds kCorkAfter{2000};
 
 void WriteSilence(const PulseLibrary& pa, pa_stream* stream, std::size_t bytes) {
     const std::vector<std::uint8_t> silence(bytes, 0);
@@ -56,6 +69,7 @@ class Locked {
 PulseOutput::~PulseOutput() {
     if (!loop_) return;
     pa_->pa_threaded_mainloop_stop(loop_);
+    if (corkTimer_) pa_->pa_threaded_mainloop_get_api(loop_)->time_free(corkTimer_);
     DropStream();
     if (context_) {
         pa_->pa_context_disconnect(context_);
@@ -109,11 +123,17 @@ void PulseOutput::Connect() {
         pa_->pa_context_disconnect(context_);
         pa_->pa_context_unref(context_);
     }
+    context_ = nullptr;
+    const auto server = FindPulseServer();
+    if (!server) return;
     context_ = pa_->pa_context_new(pa_->pa_threaded_mainloop_get_api(loop_), "mofu");
     if (!context_) return;
+    if (!server->cookie.empty())
+        pa_->pa_context_load_cookie_from_file(context_, server->cookie.c_str());
     pa_->pa_context_set_state_callback(context_, &PulseOutput::OnContextState, this);
     // Never start a server of our own: the desktop runs one, or the game is silent.
-    pa_->pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr);
+    pa_->pa_context_connect(context_, server->address.empty() ? nullptr : server->address.c_str(),
+                            PA_CONTEXT_NOAUTOSPAWN, nullptr);
 }
 
 void PulseOutput::StartStream() {
@@ -144,6 +164,7 @@ void PulseOutput::DropStream() {
     pa_->pa_stream_disconnect(stream_);
     pa_->pa_stream_unref(stream_);
     stream_ = nullptr;
+    corked_ = false;
 }
 
 // The sound from its start, and the stream running. What a sound cut off still has queued
@@ -156,6 +177,22 @@ void PulseOutput::Restart(bool cutOff) {
         std::chrono::duration_cast<std::chrono::microseconds>(kFirstWrite).count(), &streamSpec_);
     Feed(std::max(firstWrite, pa_->pa_stream_writable_size(stream_)));
     started_ = std::chrono::steady_clock::now();
+    // Uncorked once the sound is queued, so it starts whole.
+    if (corked_) Done(pa_->pa_stream_cork(stream_, 0, nullptr, nullptr));
+    corked_ = false;
+    CorkWhenPlayedOut(started_ + Length(*sound_));
+}
+
+void PulseOutput::CorkWhenPlayedOut(std::chrono::steady_clock::time_point end) {
+    corkDue_ = end + kCorkAfter;
+    const auto wait = std::chrono::duration_cast<std::chrono::microseconds>(
+        corkDue_ - std::chrono::steady_clock::now());
+    const pa_usec_t due =
+        pa_->pa_rtclock_now() + static_cast<pa_usec_t>(std::max<long long>(wait.count(), 0));
+    if (corkTimer_)
+        pa_->pa_context_rttime_restart(context_, corkTimer_, due);
+    else
+        corkTimer_ = pa_->pa_context_rttime_new(context_, due, &PulseOutput::OnCorkDue, this);
 }
 
 void PulseOutput::Feed(std::size_t bytes) {
@@ -176,10 +213,7 @@ void PulseOutput::Feed(std::size_t bytes) {
 bool PulseOutput::PlayedOut() const {
     if (!sound_) return true;
     if (written_ < Bytes(*sound_)) return false;
-    const auto frames = sound_->samples.size() / static_cast<std::size_t>(sound_->channels);
-    const auto length =
-        std::chrono::microseconds(frames * 1'000'000 / static_cast<std::size_t>(sound_->rate));
-    return std::chrono::steady_clock::now() - started_ >= length;
+    return std::chrono::steady_clock::now() - started_ >= Length(*sound_);
 }
 
 void PulseOutput::Done(pa_operation* operation) const {
@@ -197,13 +231,34 @@ void PulseOutput::OnStreamState(pa_stream* stream, void* self) {
     if (output->pa_->pa_stream_get_state(stream) != PA_STREAM_READY) return;
     WriteSilence(*output->pa_, stream,
                  output->pa_->pa_usec_to_bytes(kPrimeUsec, &output->streamSpec_));
-    if (output->waiting_ && SameSpec(output->streamSpec_, output->wanted_)) output->Restart(false);
+    output->corked_ = false;
+    if (output->waiting_ && SameSpec(output->streamSpec_, output->wanted_))
+        output->Restart(false);
+    else
+        output->CorkWhenPlayedOut(std::chrono::steady_clock::now() +
+                                  std::chrono::microseconds(kPrimeUsec));
 }
 
 void PulseOutput::OnWritable(pa_stream*, std::size_t bytes, void* self) {
     auto* output = static_cast<PulseOutput*>(self);
     if (output->waiting_) return;
     output->Feed(bytes);
+}
+
+// A sound still being written (a long one) puts the cork off; so does one started since.
+void PulseOutput::OnCorkDue(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
+    auto* output = static_cast<PulseOutput*>(self);
+    pa_stream* stream = output->stream_;
+    if (!stream || output->corked_ || output->waiting_ ||
+        output->pa_->pa_stream_get_state(stream) != PA_STREAM_READY)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < output->corkDue_ || !output->PlayedOut()) {
+        output->CorkWhenPlayedOut(std::max(now, output->corkDue_ - kCorkAfter));
+        return;
+    }
+    output->Done(output->pa_->pa_stream_cork(stream, 1, nullptr, nullptr));
+    output->corked_ = true;
 }
 
 }  // namespace mofu

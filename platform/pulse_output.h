@@ -1,8 +1,9 @@
 // SoundOutput on the desktop's sound server (PulseAudio, or PipeWire's PulseAudio server).
 // One stream, opened once and kept: a drop writes the new sound from its start, after
-// throwing away what a sound still playing has queued. A stream that has run dry waits,
-// asking for nothing, so nothing runs while no sound plays. No server, or no client
-// library, is silence.
+// throwing away what a sound still playing has queued. Once a sound has played out the
+// stream is corked, so the server can stop its sink while the game sits idle; the next drop
+// writes its sound and uncorks. No server, or no client library, is silence; the game makes
+// no file to find the server (see pulse_server.h).
 #pragma once
 
 #include <chrono>
@@ -29,6 +30,7 @@ class PulseOutput final : public SoundOutput {
     void StartStream();
     void DropStream();
     void Restart(bool cutOff);
+    void CorkWhenPlayedOut(std::chrono::steady_clock::time_point end);
     void Feed(std::size_t bytes);
     bool PlayedOut() const;
     void Done(pa_operation* operation) const;
@@ -36,6 +38,8 @@ class PulseOutput final : public SoundOutput {
     static void OnContextState(pa_context* context, void* self);
     static void OnStreamState(pa_stream* stream, void* self);
     static void OnWritable(pa_stream* stream, std::size_t bytes, void* self);
+    static void OnCorkDue(pa_mainloop_api* api, pa_time_event* event, const struct timeval* when,
+                          void* self);
 
     const PulseLibrary* pa_ = nullptr;
     pa_threaded_mainloop* loop_ = nullptr;
@@ -47,6 +51,9 @@ class PulseOutput final : public SoundOutput {
     std::size_t written_ = 0;
     bool waiting_ = false;
     std::chrono::steady_clock::time_point started_;
+    pa_time_event* corkTimer_ = nullptr;
+    std::chrono::steady_clock::time_point corkDue_;
+    bool corked_ = false;
 };
 
 }  // namespace mofu

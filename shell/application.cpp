@@ -13,7 +13,40 @@ void PreferX11Platform() {
     qputenv("QT_QPA_PLATFORM", x11Offered ? "xcb;wayland" : "wayland;xcb");
 }
 
+namespace {
+
+QtMessageHandler handlerBeforeStart = nullptr;
+
+void DropRuntimeFolderComplaints(QtMsgType type, const QMessageLogContext& context,
+                                 const QString& message) {
+    if (message.startsWith(QLatin1String("QStandardPaths:"))) return;
+    if (handlerBeforeStart) handlerBeforeStart(type, context, message);
+}
+
+}  // namespace
+
+StartWithoutRuntimeFolder::StartWithoutRuntimeFolder() {
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) return;
+    active_ = true;
+    if (qEnvironmentVariableIsSet("TMPDIR")) tempFolder_ = qgetenv("TMPDIR");
+    qputenv("TMPDIR", "/dev/null");  // no folder can be made under it
+    previousHandler_ = qInstallMessageHandler(DropRuntimeFolderComplaints);
+    handlerBeforeStart = previousHandler_;
+}
+
+void StartWithoutRuntimeFolder::Restore() {
+    if (!active_) return;
+    active_ = false;
+    if (tempFolder_.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tempFolder_);
+    qInstallMessageHandler(previousHandler_);
+    handlerBeforeStart = nullptr;
+}
+
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    Restore();
     // Before the first window: the X11 window class is taken from the name then.
     setApplicationName(QString::fromLatin1(kWindowClass));
     setDesktopFileName(QString::fromLatin1(kDesktopId));

@@ -16,7 +16,22 @@ inline constexpr char kDesktopId[] = "io.github.mofu.Mofu";
 // where the game keeps its windows' places and every window keeps its taskbar hints.
 void PreferX11Platform();
 
-class Application : public QApplication {
+// While Qt starts it looks for a sandbox's marker in the session's runtime folder, and with no
+// XDG_RUNTIME_DIR it makes /tmp/runtime-<user> to look in. The game writes no file: for that
+// one look Qt is given a temporary folder under which nothing can be made (its complaints
+// about it are dropped), so it looks nowhere. Restored as soon as Qt has started.
+class StartWithoutRuntimeFolder {
+  protected:
+    StartWithoutRuntimeFolder();
+    void Restore();
+
+  private:
+    bool active_ = false;
+    QByteArray tempFolder_;  // TMPDIR as it was; null when unset
+    QtMessageHandler previousHandler_ = nullptr;
+};
+
+class Application : private StartWithoutRuntimeFolder, public QApplication {
   public:
     // Named for the desktop (window class, app id); every visible title is Title().
     Application(int& argc, char** argv);

@@ -1,28 +1,20 @@
 #!/usr/bin/env bash
-# The drop sound as a player hears it: a private sound server with a null sink, its monitor
-# recorded while the real program plays a two-player game by real clicks. Checked: more than
-# twenty drops each heard whole and within 100 ms of the click; a quick second drop cuts
-# the first; Sound unchecked is exact silence; with the file gone the drop rings the
-# desktop's bell (PulseAudio's X11 bell module plays a bell sample of ours); a changed file
-# is played from the next drop on. Usage: sound_e2e.sh pulseaudio|pipewire /path/to/mofu DATA_DIR
+# The drop sound as a player hears it: a private sound server with a null sink (started as a
+# desktop session starts it; a start that fails is tried once more, and says so), its monitor
+# recorded while the real program plays a two-player game by real clicks. Checked (see
+# sound_check.py): more than twenty drops each heard whole and within 100 ms of the click, the
+# drops after a pause (the stream corked by then) too; a quick second drop cuts the first;
+# Sound unchecked is exact silence; with the file gone the drop rings the desktop's bell
+# (PulseAudio's X11 bell module plays a bell sample of ours); a changed file is played from
+# the next drop on. Usage: sound_e2e.sh pulseaudio|pipewire /path/to/mofu DATA_DIR
 set -u
 server=$1 program=$(realpath "$2") data=$(realpath "$3")
-args=("$server" "$program" "$data")
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/e2e_lib.sh"
 python=/usr/bin/python3  # Debian's, with numpy
 
-audio_pids=()
-stop_audio() {
-    local p
-    for p in "${audio_pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    for p in "${audio_pids[@]}"; do wait "$p" 2>/dev/null || true; done
-}
-trap 'stop_audio; cleanup' EXIT
-
-export XDG_RUNTIME_DIR=$workdir/xdg HOME=$workdir/home
-export PULSE_RUNTIME_PATH=$XDG_RUNTIME_DIR/pulse PULSE_SERVER=unix:$XDG_RUNTIME_DIR/pulse/native
-mkdir -p -m 700 "$XDG_RUNTIME_DIR" "$PULSE_RUNTIME_PATH" "$HOME"
+. "$here/sound_server.sh"
+trap 'stop_sound_server; cleanup' EXIT
 
 # Test sounds: a falling bell, a rising sweep that a changed file plays, and a long sweep
 # still playing when a quick second drop comes.
@@ -44,53 +36,16 @@ write(sys.argv[1] + "/other.wav", 16000, 2, 1, 0.25, 300, 1400)
 write(sys.argv[1] + "/long.wav", 22050, 1, 2, 1.0, 200, 2000)
 EOF
 
-bus_ready() { [ -S "$XDG_RUNTIME_DIR/bus" ] && echo ready; }
-null_sink() { pactl list short sinks | grep nullsink; }
-start_server() {
-    case $server in
-        pulseaudio)
-            pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit=yes --use-pid-file=no \
-                --log-target=file:"$workdir/server.log" \
-                -L "module-null-sink sink_name=nullsink rate=44100 channels=2" \
-                -L "module-native-protocol-unix auth-anonymous=1 socket=$PULSE_RUNTIME_PATH/native" &
-            audio_pids+=($!)
-            ;;
-        pipewire)
-            # The session manager wants a session bus: a private one.
-            export DBUS_SESSION_BUS_ADDRESS=unix:path=$XDG_RUNTIME_DIR/bus
-            dbus-daemon --session --nofork --address="$DBUS_SESSION_BUS_ADDRESS" >"$workdir/server.log" 2>&1 &
-            audio_pids+=($!)
-            wait_for bus_ready >/dev/null || return 1
-            pipewire >>"$workdir/server.log" 2>&1 &
-            audio_pids+=($!)
-            wireplumber >>"$workdir/server.log" 2>&1 &
-            audio_pids+=($!)
-            pipewire-pulse >>"$workdir/server.log" 2>&1 &
-            audio_pids+=($!)
-            ;;
-    esac
-    wait_for --tries 100 pactl info >/dev/null || return 1
-    if [ "$server" = pipewire ]; then
-        pactl load-module module-null-sink sink_name=nullsink rate=44100 channels=2 >/dev/null || return 1
-        wait_for null_sink >/dev/null || return 1
-        pactl set-default-sink nullsink
-        return
-    fi
-    pactl set-default-sink nullsink && pactl upload-sample "$workdir/bell.wav" mofu-test-bell &&
-        pactl load-module module-x11-bell "display=$DISPLAY" sample=mofu-test-bell >/dev/null
+start_sound_server_retrying "$server" || {
+    sed 's/^/  server: /' "$workdir/server.log" >&2
+    fail "the $server server did not start, twice"
 }
-started=
-for attempt in 1 2 3; do
-    if start_server; then
-        started=yes
-        server_pids=("${audio_pids[@]}")
-        break
-    fi
-    stop_audio
-    audio_pids=()
-    sleep 1
-done
-[ -n "$started" ] || { sed 's/^/  server: /' "$workdir/server.log" >&2; fail "the $server server did not start"; }
+server_pids=("${sound_pids[@]}")
+if [ "$server" = pulseaudio ]; then
+    pactl upload-sample "$workdir/bell.wav" mofu-test-bell &&
+        pactl load-module module-x11-bell "display=$DISPLAY" sample=mofu-test-bell >/dev/null ||
+        fail "no bell sample"
+fi
 
 # The program runs from a copy beside its data, so that removing the sound file removes it.
 cp "$program" "$workdir/mofu"
@@ -105,27 +60,8 @@ read -r left top < <(xwininfo -id "$main" | awk '/Absolute upper-left X/ {x=$4} 
 height=$(xwininfo -id "$main" | awk '/Height:/ {print $2}')
 board_y=$((top + height - 256 + 16))
 
-parec --device=nullsink.monitor --format=s16le --rate=44100 --channels=2 --latency-msec=10 |
-    "$python" "$here/sound_record.py" "$workdir/recording.raw" "$workdir/recording.times" &
-recorder=$!  # ends early only when the server drops the recording's connection
-audio_pids+=($!)
-sleep 2.5  # the monitor starts delivering a while after parec starts
-# A reference: the bell written to a raw low-latency stream at a known time. Latencies are
-# given relative to it, so that the null sink rendering ahead of the clock flatters none.
-"$python" - "$workdir/bell.wav" "$workdir/events" <<'EOF'
-import subprocess, sys, time, wave
-with wave.open(sys.argv[1]) as w:
-    pcm = w.readframes(w.getnframes())
-player = subprocess.Popen(["pacat", "--raw", "--format=s16le", "--rate=44100", "--channels=1",
-                           "--latency-msec=10"], stdin=subprocess.PIPE)
-time.sleep(0.5)
-with open(sys.argv[2], "a") as events:
-    events.write(f"reference mofu-bell {time.time():.6f}\n")
-player.stdin.write(pcm)
-player.stdin.close()
-player.wait()
-EOF
-sleep 0.5
+start_recording
+reference_sound "$workdir/bell.wav" mofu-bell "$workdir/events"
 
 # A two-player game that no one wins in these moves.
 columns=(1 4 1 7 2 4 1 6 5 2 2 2 2 3 5 4 6 3 4 4 2 1 1 6 4 1 3 7 7 3 3 7 7 5 7 3)
@@ -164,44 +100,26 @@ mv mofu.wav mofu.wav.away
 if [ "$server" = pulseaudio ]; then drop beep mofu-bell; else drop nodrop mofu; fi
 sleep 0.8
 cp "$workdir/other.wav" mofu.wav
-drop whole other; sleep 0.8
+drop reopen other; sleep 0.8   # another format: the stream is opened anew, twice
 mv mofu.wav.away mofu.wav
-drop whole mofu; sleep 3.5
+drop reopen mofu; sleep 3.5
 drop whole mofu; sleep 1.0  # after a pause, as after a player's long thought
 
 kill -0 "$pid" 2>/dev/null || fail "the program died while playing"
-# When the server itself fails (PipeWire's was seen to crash now and then here; on a
-# starved machine either may lose the start of the reference sound), the run proves
-# nothing about the game: it is run once more, and a second such failure fails the test.
-run_again() {
-    [ -n "${MOFU_SOUND_RETRIED:-}" ] && fail "$1, twice"
-    echo "$1; running the test once more" >&2
-    stop_audio
-    cleanup
-    trap - EXIT
-    cd /
-    MOFU_SOUND_RETRIED=1 exec "$here/sound_e2e.sh" "${args[@]}"
-}
 for p in "${server_pids[@]}" "$recorder"; do
     kill -0 "$p" 2>/dev/null && continue
     sed 's/^/  server: /' "$workdir/server.log" | tail -20 >&2
-    # A server that crashes, or drops its clients, in both runs leaves nothing to judge the
-    # game by: skipped, not passed (CTest shows it), while the game staying alive is still
-    # required above.
-    if [ -n "${MOFU_SOUND_RETRIED:-}" ]; then
-        echo "SKIP: the $server server failed in both runs" >&2
-        exit 77
-    fi
-    run_again "the $server server died or dropped the recording during the run"
+    fail "the $server server died or dropped the recording during the run"
 done
-stop_audio
-audio_pids=()
+stop_sound_server
 
-"$python" "$here/sound_check.py" "$workdir/recording.raw" "$workdir/recording.times" "$events" \
-    mofu="$workdir/mofu.wav" other="$workdir/other.wav" long="$workdir/long.wav" mofu-bell="$workdir/bell.wav"
-checked=$?
-[ "$checked" -eq 2 ] && run_again "the $server server lost the reference sound as well"
-[ "$checked" -eq 0 ] || fail "the drop sound through $server was not what was expected"
+if ! "$python" "$here/sound_check.py" "$workdir/recording.raw" "$workdir/recording.times" "$events" \
+    mofu="$workdir/mofu.wav" other="$workdir/other.wav" long="$workdir/long.wav" mofu-bell="$workdir/bell.wav"; then
+    # MOFU_SOUND_KEEP=DIR keeps what a failed run heard, to look into.
+    [ -n "${MOFU_SOUND_KEEP:-}" ] && mkdir -p "$MOFU_SOUND_KEEP" &&
+        cp "$workdir"/recording.* "$events" "$workdir"/*.wav "$workdir/server.log" "$MOFU_SOUND_KEEP"/
+    fail "the drop sound through $server was not what was expected"
+fi
 
 keys_to "$main" alt+g x
 wait_exit
