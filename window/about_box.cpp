@@ -1,11 +1,10 @@
 #include "about_box.h"
 
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
+#include "platform/screen_placement.h"
 #include "window/icons.h"
 
 namespace mofu {
@@ -47,6 +46,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
     setObjectName(QStringLiteral("AboutBox"));
+    new ScreenPlacement(this, ScreenPlacement::Rule::kCentre, ScreenPlacement::When::kEveryShowing);
     setWindowTitle(QStringLiteral("Version"));
     setFixedSize(294, 214);
     setFont(FontOf(QStringLiteral("ＭＳ Ｐゴシック"), 12));
@@ -90,13 +90,9 @@ void TAboutBox::setVisible(bool visible) {
     if (visible && !isVisible()) {
         GrowToFit(ProductName);
         GrowToFit(Version);
-        QScreen* screen =
-            parentWidget() != nullptr ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-        if (screen != nullptr) {
-            QRect place(QPoint(), size());
-            place.moveCenter(screen->geometry().center());
-            move(place.topLeft());
-        }
+        // A box minimised with the rest of the desktop comes back as a box, not an icon.
+        if (windowState() & Qt::WindowMinimized)
+            setWindowState(windowState() & ~Qt::WindowMinimized);
     }
     QDialog::setVisible(visible);
 }

@@ -1,6 +1,8 @@
 #include "pictures.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -46,7 +48,13 @@ QImage LoadBitmap(const QString& bareName, QSize minimumSize) {
     const QString path = FindDataFile(bareName);
     // Looked at before it is opened: opening a named pipe would wait for a writer for ever.
     const QFileInfo info(path);
-    if (!info.exists()) Fail(path, QStringLiteral("the file does not exist."));
+    if (!info.exists()) {
+        // Missing in both places: named where it is looked for first, the working directory.
+        Fail(QFileInfo(QDir::current(), bareName).absoluteFilePath(),
+             QStringLiteral("the file does not exist. It is not in the program's folder (%1) "
+                            "either, which was looked at too.")
+                 .arg(QDir::toNativeSeparators(QCoreApplication::applicationDirPath())));
+    }
     if (info.isDir()) Fail(path, QStringLiteral("the file cannot be read: it is a folder."));
     if (!info.isFile())
         Fail(path, QStringLiteral("the file cannot be read: it is not an ordinary file "
