@@ -90,11 +90,12 @@ void TAboutBox::setVisible(bool visible) {
     if (visible && !isVisible()) {
         GrowToFit(ProductName);
         GrowToFit(Version);
-        // A box minimised with the rest of the desktop comes back as a box, not an icon.
-        if (windowState() & Qt::WindowMinimized)
-            setWindowState(windowState() & ~Qt::WindowMinimized);
     }
     QDialog::setVisible(visible);
+    // A box minimised with the rest of the desktop comes back as a box, not an icon (Qt keeps
+    // the state while the box is hidden). After the showing: leaving it maps the window.
+    if (visible && (windowState() & Qt::WindowMinimized))
+        setWindowState(windowState() & ~Qt::WindowMinimized);
 }
 
 void TAboutBox::showEvent(QShowEvent* event) {

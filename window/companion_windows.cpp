@@ -10,9 +10,11 @@
 namespace mofu {
 
 void ShowUnminimised(QWidget* window) {
+    // Shown first, with its hints, and only then taken out of the minimised state: Qt maps a
+    // window as it leaves that state, and a hidden one would be mapped without its hints.
+    window->show();
     if (window->windowState() & Qt::WindowMinimized)
         window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    window->show();
 }
 
 void ShowInFront(QWidget* window) {

@@ -15,7 +15,7 @@ class QWidget;
 namespace mofu {
 
 // Shows `window` as a window, not as an icon: Qt keeps the minimised state of a window the
-// window manager minimised even while it is hidden, and would map it minimised again.
+// window manager minimised even while it is hidden or closed, and maps it minimised again.
 void ShowUnminimised(QWidget* window);
 // Made visible and brought to the front, un-minimised.
 void ShowInFront(QWidget* window);
