@@ -1,19 +1,20 @@
 #include "screen_placement.h"
 
+#include "window_frame.h"
+
 #include <QEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 
 namespace mofu {
 
-QMargins FrameBorder(const QWidget* window) {
-    const QRect frame = window->frameGeometry();
-    const QRect inside = window->geometry();
-    if (!frame.contains(inside)) return {};
-    return {inside.left() - frame.left(), inside.top() - frame.top(),
-            frame.right() - inside.right(), frame.bottom() - inside.bottom()};
-}
+namespace {
+// Up to two seconds: with no window manager no frame ever comes.
+constexpr int kFrameLookInterval = 50;  // ms
+constexpr int kFrameLooks = 40;
+}  // namespace
 
 QRect OntoArea(const QRect& frame, const QRect& area, bool mayShrink) {
     const QSize size = mayShrink ? frame.size().boundedTo(area.size()) : frame.size();
@@ -33,8 +34,17 @@ QRect CentredInArea(const QRect& frame, const QRect& area) {
 }
 
 ScreenPlacement::ScreenPlacement(QWidget* window, Rule rule, When when, bool ownShowEvent)
-    : QObject(window), window_(window), rule_(rule), when_(when), ownShowEvent_(ownShowEvent) {
+    : QObject(window),
+      window_(window),
+      rule_(rule),
+      when_(when),
+      ownShowEvent_(ownShowEvent),
+      frameWatch_(new QTimer(this)) {
     window_->installEventFilter(this);
+    frameWatch_->setInterval(kFrameLookInterval);
+    connect(frameWatch_, &QTimer::timeout, this, [this] {
+        if (CheckFrame() || ++frameLooks_ >= kFrameLooks) frameWatch_->stop();
+    });
 }
 
 bool ScreenPlacement::eventFilter(QObject* watched, QEvent* event) {
@@ -43,40 +53,48 @@ bool ScreenPlacement::eventFilter(QObject* watched, QEvent* event) {
     // from the taskbar shows spontaneously and stays where it was.
     if (event->type() == QEvent::Show && !event->spontaneous()) {
         if (!ownShowEvent_) Showing();
-    } else if (frameCheckPending_ &&
-               (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
-        // The first move or resize that comes with the real frame settles the placing.
-        const QMargins border = FrameBorder(window_);
-        if (!border.isNull()) {
-            frameCheckPending_ = false;
-            if (border != assumedBorder_) Place(border);
-        }
+    } else if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
+        CheckFrame();
     }
     return false;
+}
+
+bool ScreenPlacement::CheckFrame() {
+    if (!frameCheckPending_) return true;
+    if (!window_->isVisible()) return false;
+    const QMargins border = WindowFrame(window_);
+    if (border.isNull()) return false;
+    frameCheckPending_ = false;
+    if (border != assumedBorder_) Place(window_->geometry().marginsAdded(border), border);
+    return true;
 }
 
 void ScreenPlacement::Showing() {
     if (when_ == When::kFirstShowing && placedOnce_) return;
     placedOnce_ = true;
-    QMargins border = FrameBorder(window_);
+    QMargins border = WindowFrame(window_);
     if (border.isNull() && window_->parentWidget() != nullptr)
-        border = FrameBorder(window_->parentWidget()->window());
-    Place(border);
+        border = WindowFrame(window_->parentWidget()->window());
+    // Not mapped yet: its position is where its frame is to be.
+    Place(QRect(window_->pos(), window_->size().grownBy(border)), border);
     frameCheckPending_ = true;
+    frameLooks_ = 0;
+    frameWatch_->start();
 }
 
-void ScreenPlacement::Place(QMargins border) {
+void ScreenPlacement::Place(const QRect& frame, QMargins border) {
     assumedBorder_ = border;
     const QScreen* screen = window_->screen();
     if (screen == nullptr) return;
     const QRect area = screen->availableGeometry();
-    // A top-level window's position is its frame's, shown or not.
-    const QRect frame(window_->pos(), window_->size().grownBy(border));
     const bool resizable = window_->minimumSize() != window_->maximumSize();
     const QRect wanted = rule_ == Rule::kCentre ? CentredInArea(frame, area)
                                                 : OntoArea(frame, area, resizable);
     if (wanted.size() != frame.size()) window_->resize(wanted.size().shrunkBy(border));
-    if (wanted.topLeft() != frame.topLeft()) window_->move(wanted.topLeft());
+    if (wanted.topLeft() == frame.topLeft()) return;
+    // move() places the frame by Qt's idea of it, which may still be none: aim at the inside.
+    const QPoint inside = wanted.topLeft() + QPoint(border.left(), border.top());
+    window_->move(inside - (window_->geometry().topLeft() - window_->pos()));
 }
 
 }  // namespace mofu

@@ -8,14 +8,10 @@
 #include <QObject>
 #include <QRect>
 
+class QTimer;
 class QWidget;
 
 namespace mofu {
-
-// The window manager's borders around a shown top-level window; none before it has been
-// framed, and none while Qt's idea of them is being updated (it briefly reports frames that
-// do not even hold the window).
-QMargins FrameBorder(const QWidget* window);
 
 // The least-distance move that puts `frame` wholly inside `area`. A frame larger than the
 // area is shrunk to it when `mayShrink`, else it keeps its top-left corner on the area.
@@ -45,7 +41,10 @@ class ScreenPlacement : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void Place(QMargins border);
+    // Puts the window's `frame`, with these borders, where the rule wants it.
+    void Place(const QRect& frame, QMargins border);
+    // Settles the placing once the window manager's frame is known; false while it is not.
+    bool CheckFrame();
 
     QWidget* window_;
     Rule rule_;
@@ -54,6 +53,10 @@ class ScreenPlacement : public QObject {
     bool placedOnce_ = false;
     bool frameCheckPending_ = false;
     QMargins assumedBorder_;
+    // A window that the window manager frames where it was put does not move: nothing tells
+    // Qt's widgets that the frame has come, so it is looked for a few times after mapping.
+    QTimer* frameWatch_;
+    int frameLooks_ = 0;
 };
 
 }  // namespace mofu

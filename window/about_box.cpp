@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "platform/exact_size.h"
 #include "platform/screen_placement.h"
 #include "window/icons.h"
 
@@ -47,6 +48,7 @@ TAboutBox::TAboutBox(QWidget* parent)
                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
     setObjectName(QStringLiteral("AboutBox"));
     new ScreenPlacement(this, ScreenPlacement::Rule::kCentre, ScreenPlacement::When::kEveryShowing);
+    KeepExactSize(this);
     setWindowTitle(QStringLiteral("Version"));
     setFixedSize(294, 214);
     setFont(FontOf(QStringLiteral("ＭＳ Ｐゴシック"), 12));

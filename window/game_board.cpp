@@ -12,6 +12,7 @@
 #include "debug_window.h"
 #include "pictures.h"
 #include "platform/drop_sound.h"
+#include "platform/exact_size.h"
 #include "platform/screen_placement.h"
 
 namespace mofu {
@@ -29,6 +30,7 @@ TGameBoard::TGameBoard(GameBoardServices services, QWidget* parent)
     }
     new CompanionWindows(this);
     new ScreenPlacement(this, ScreenPlacement::Rule::kCentre, ScreenPlacement::When::kFirstShowing);
+    KeepExactSize(this);
     menu_ = BuildMainMenu(this);
     ConnectMenu();
     FormCreate();
