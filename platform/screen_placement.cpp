@@ -91,8 +91,9 @@ void ScreenPlacement::Place(const QRect& frame, QMargins border) {
     const QRect wanted = rule_ == Rule::kCentre ? CentredInArea(frame, area)
                                                 : OntoArea(frame, area, resizable);
     if (wanted.size() != frame.size()) window_->resize(wanted.size().shrunkBy(border));
-    if (wanted.topLeft() == frame.topLeft()) return;
     // move() places the frame by Qt's idea of it, which may still be none: aim at the inside.
+    // Done also when the frame seems to be in place already: before the first showing Qt may
+    // take the place it was given for the inside's.
     const QPoint inside = wanted.topLeft() + QPoint(border.left(), border.top());
     window_->move(inside - (window_->geometry().topLeft() - window_->pos()));
 }

@@ -12,6 +12,7 @@
 #include "game/result.h"
 #include "game_board.h"
 #include "pictures.h"
+#include "platform/exact_size.h"
 #include "platform/screen_placement.h"
 
 namespace mofu {
@@ -35,7 +36,9 @@ class ResultBox final : public QMessageBox {
         : QMessageBox(QMessageBox::Information, QStringLiteral("情報"), text, QMessageBox::Ok,
                       parent),
           placement_(new ScreenPlacement(this, ScreenPlacement::Rule::kCentre,
-                                         ScreenPlacement::When::kFirstShowing, true)) {}
+                                         ScreenPlacement::When::kFirstShowing, true)) {
+        KeepExactSize(this);
+    }
 
   protected:
     void showEvent(QShowEvent* event) override {
