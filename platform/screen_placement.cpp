@@ -65,7 +65,12 @@ bool ScreenPlacement::CheckFrame() {
     const QMargins border = WindowFrame(window_);
     if (border.isNull()) return false;
     frameCheckPending_ = false;
-    if (border != assumedBorder_) Place(window_->geometry().marginsAdded(border), border);
+    // Around the inside where it was put: Qt's own idea of the window's place is still
+    // settling while the window manager frames it (it briefly holds the frame's corner).
+    if (border != assumedBorder_)
+        Place(QRect(placedInside_ - QPoint(border.left(), border.top()),
+                    window_->size().grownBy(border)),
+              border);
     return true;
 }
 
@@ -95,6 +100,7 @@ void ScreenPlacement::Place(const QRect& frame, QMargins border) {
     // Done also when the frame seems to be in place already: before the first showing Qt may
     // take the place it was given for the inside's.
     const QPoint inside = wanted.topLeft() + QPoint(border.left(), border.top());
+    placedInside_ = inside;
     window_->move(inside - (window_->geometry().topLeft() - window_->pos()));
 }
 

@@ -6,6 +6,7 @@
 
 #include <QMargins>
 #include <QObject>
+#include <QPoint>
 #include <QRect>
 
 class QTimer;
@@ -53,6 +54,7 @@ class ScreenPlacement : public QObject {
     bool placedOnce_ = false;
     bool frameCheckPending_ = false;
     QMargins assumedBorder_;
+    QPoint placedInside_;  // where the inside of the window was last put
     // A window that the window manager frames where it was put does not move: nothing tells
     // Qt's widgets that the frame has come, so it is looked for a few times after mapping.
     QTimer* frameWatch_;

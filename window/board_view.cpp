@@ -36,8 +36,10 @@ void BoardView::paintEvent(QPaintEvent*) {
         scale_.emplace(backBuffer_.size(), device);
         presented_ = QImage(device, QImage::Format_RGB32);
     }
-    presented_.setDevicePixelRatio(ratio);
     scale_->Scale(backBuffer_, presented_);
+    // Drawn in device pixels: the painter's own scaling undone, the copy is a plain blit
+    // (through the scaling it would be a slow per-pixel transform).
+    painter.setWorldTransform(QTransform::fromScale(1.0 / ratio, 1.0 / ratio));
     painter.drawImage(QPoint(0, 0), presented_);
 }
 

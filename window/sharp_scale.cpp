@@ -7,13 +7,25 @@ namespace mofu {
 
 namespace {
 
-// a and b mixed channel by channel, taking weight/256 of b; the result is opaque.
+// a and b mixed channel by channel, taking weight/256 of b (a itself at weight 0); the
+// result is opaque. No branch, so that the loops below vectorise.
 inline std::uint32_t Mix(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
-    if (weight == 0) return a;
     const std::uint32_t keep = 256 - weight;
     const std::uint32_t redBlue = ((a & 0xFF00FFu) * keep + (b & 0xFF00FFu) * weight) >> 8;
     const std::uint32_t green = ((a & 0x00FF00u) * keep + (b & 0x00FF00u) * weight) >> 8;
     return 0xFF000000u | (redBlue & 0xFF00FFu) | (green & 0x00FF00u);
+}
+
+// Two rows mixed byte by byte with one weight: 16-bit sums that the compiler vectorises.
+void MixRows(const std::uint32_t* upper, const std::uint32_t* lower, std::uint32_t* out,
+             std::size_t width, std::uint32_t weight) {
+    const auto* a = reinterpret_cast<const std::uint8_t*>(upper);
+    const auto* b = reinterpret_cast<const std::uint8_t*>(lower);
+    auto* mixed = reinterpret_cast<std::uint8_t*>(out);
+    const auto take = static_cast<std::uint16_t>(weight);
+    const auto keep = static_cast<std::uint16_t>(256 - weight);
+    for (std::size_t i = 0; i < width * 4; ++i)
+        mixed[i] = static_cast<std::uint8_t>((a[i] * keep + b[i] * take) >> 8);
 }
 
 }  // namespace
@@ -46,21 +58,49 @@ std::vector<SharpScale::Tap> SharpScale::Taps(int source, int target) {
     return taps;
 }
 
+// Each source row is scaled across once, into one of two row buffers; an output row is then
+// a copy of one of them, or the two mixed.
 void SharpScale::Scale(const QImage& from, QImage& into) const {
     if (from.size() != source_ || into.size() != target_) return;
+    const auto width = static_cast<std::size_t>(target_.width());
+    if (upper_.size() != width) {
+        upper_.assign(width, 0);
+        lower_.assign(width, 0);
+    }
+    uchar* const base = into.bits();
+    const auto stride = static_cast<std::ptrdiff_t>(into.bytesPerLine());
+    int upperRow = -1;
+    int lowerRow = -1;
+    const auto across = [&](int row, std::vector<std::uint32_t>& out) {
+        const auto* in = reinterpret_cast<const std::uint32_t*>(from.constScanLine(row));
+        for (std::size_t x = 0; x < width; ++x) {
+            const Tap& column = columns_[x];
+            // Most columns take one source pixel whole.
+            out[x] = column.weight == 0 ? in[column.first]
+                                        : Mix(in[column.first], in[column.second], column.weight);
+        }
+    };
     for (int y = 0; y < target_.height(); ++y) {
         const Tap& row = rows_[static_cast<std::size_t>(y)];
-        const auto* upper = reinterpret_cast<const std::uint32_t*>(from.constScanLine(row.first));
-        const auto* lower = reinterpret_cast<const std::uint32_t*>(from.constScanLine(row.second));
-        auto* out = reinterpret_cast<std::uint32_t*>(into.scanLine(y));
-        for (int x = 0; x < target_.width(); ++x) {
-            const Tap& column = columns_[static_cast<std::size_t>(x)];
-            const std::uint32_t top = Mix(upper[column.first], upper[column.second], column.weight);
-            out[x] = row.weight == 0
-                         ? top
-                         : Mix(top, Mix(lower[column.first], lower[column.second], column.weight),
-                               row.weight);
+        if (upperRow != row.first) {
+            if (lowerRow == row.first) {
+                upper_.swap(lower_);
+                std::swap(upperRow, lowerRow);
+            } else {
+                across(row.first, upper_);
+                upperRow = row.first;
+            }
         }
+        auto* out = reinterpret_cast<std::uint32_t*>(base + y * stride);
+        if (row.weight == 0) {
+            std::copy(upper_.begin(), upper_.end(), out);
+            continue;
+        }
+        if (lowerRow != row.second) {
+            across(row.second, lower_);
+            lowerRow = row.second;
+        }
+        MixRows(upper_.data(), lower_.data(), out, width, row.weight);
     }
 }
 

@@ -22,7 +22,7 @@ class SharpScale {
     QSize Target() const { return target_; }
 
     // Scales `from` (Source() in size, 32-bit RGB) into `into` (Target() in size, 32-bit
-    // RGB); nothing is allocated.
+    // RGB); nothing is allocated after the first call.
     void Scale(const QImage& from, QImage& into) const;
 
   private:
@@ -39,6 +39,9 @@ class SharpScale {
     QSize target_;
     std::vector<Tap> columns_;
     std::vector<Tap> rows_;
+    // Two source rows already scaled across, reused from one present to the next.
+    mutable std::vector<std::uint32_t> upper_;
+    mutable std::vector<std::uint32_t> lower_;
 };
 
 }  // namespace mofu

@@ -137,7 +137,11 @@ for scale in 1 1.25 1.5 2; do
     expect_on_screen monitor "$monitor_frame"
     read -r x y w h <<<"$monitor_frame"
     if [ $(($(px 560) + w)) -le "$screen_width" ] && [ $(($(px 126) + h)) -le "$screen_height" ]; then
-        [ "${x}" -eq "$(px 560)" ] && [ "$y" -eq "$(px 126)" ] ||
+        # Its place is in logical pixels, and so is the frame as Qt knows it: at a fractional
+        # scale each may round to a device pixel either way.
+        dx=$((x - $(px 560)))
+        dy=$((y - $(px 126)))
+        [ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ] ||
             fail "scale $scale: the monitor is at $x,$y, not at its place"
     fi
     wmctrl -i -a "$main"
