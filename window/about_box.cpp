@@ -1,11 +1,11 @@
 #include "about_box.h"
 
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
+#include "platform/exact_size.h"
+#include "platform/screen_placement.h"
 #include "window/icons.h"
 
 namespace mofu {
@@ -47,6 +47,8 @@ TAboutBox::TAboutBox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
     setObjectName(QStringLiteral("AboutBox"));
+    new ScreenPlacement(this, ScreenPlacement::Rule::kCentre, ScreenPlacement::When::kEveryShowing);
+    KeepExactSize(this);
     setWindowTitle(QStringLiteral("Version"));
     setFixedSize(294, 214);
     setFont(FontOf(QStringLiteral("ＭＳ Ｐゴシック"), 12));
@@ -90,15 +92,12 @@ void TAboutBox::setVisible(bool visible) {
     if (visible && !isVisible()) {
         GrowToFit(ProductName);
         GrowToFit(Version);
-        QScreen* screen =
-            parentWidget() != nullptr ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-        if (screen != nullptr) {
-            QRect place(QPoint(), size());
-            place.moveCenter(screen->geometry().center());
-            move(place.topLeft());
-        }
     }
     QDialog::setVisible(visible);
+    // A box minimised with the rest of the desktop comes back as a box, not an icon (Qt keeps
+    // the state while the box is hidden). After the showing: leaving it maps the window.
+    if (visible && (windowState() & Qt::WindowMinimized))
+        setWindowState(windowState() & ~Qt::WindowMinimized);
 }
 
 void TAboutBox::showEvent(QShowEvent* event) {

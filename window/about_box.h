@@ -14,7 +14,7 @@ class TAboutBox : public QDialog {
   public:
     explicit TAboutBox(QWidget* parent = nullptr);
 
-    // Centres the box on the screen each time it is shown.
+    // Centred on the screen, frame and all, each time it is shown.
     void setVisible(bool visible) override;
 
     QFrame* Panel1;

@@ -19,25 +19,33 @@ void BoardView::Present() {
     if (onPresent) onPresent();
 }
 
-// Whole-number scaling only, so the tiles stay crisp on high-DPI screens: the
-// picture is drawn at this fraction of the view, nearest neighbour, the rest left
-// as background. 1 on an ordinary screen and at whole device pixel ratios.
-qreal BoardView::PictureScale() const {
-    const qreal ratio = devicePixelRatioF();
-    return std::max<qreal>(1.0, std::floor(ratio)) / ratio;
-}
-
+// The picture fills the view at every scale factor. Whole factors (1 on an ordinary
+// screen) are left to the painter, which doubles or triples pixels; a fractional one is
+// scaled here, sharp bilinear, into a picture of the view's own device pixels that is then
+// drawn one to one.
 void BoardView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const qreal scale = PictureScale();
-    if (scale < 1.0) painter.fillRect(rect(), palette().button());
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.scale(scale, scale);
-    painter.drawImage(QPoint(0, 0), backBuffer_);
+    const qreal ratio = devicePixelRatioF();
+    if (ratio == std::floor(ratio)) {
+        painter.drawImage(QPoint(0, 0), backBuffer_);
+        return;
+    }
+    const QSize device = (QSizeF(size()) * ratio).toSize();
+    if (!scale_ || scale_->Target() != device || scale_->Source() != backBuffer_.size()) {
+        scale_.emplace(backBuffer_.size(), device);
+        presented_ = QImage(device, QImage::Format_RGB32);
+    }
+    scale_->Scale(backBuffer_, presented_);
+    // Drawn in device pixels: the painter's own scaling undone, the copy is a plain blit
+    // (through the scaling it would be a slow per-pixel transform).
+    painter.setWorldTransform(QTransform::fromScale(1.0 / ratio, 1.0 / ratio));
+    painter.drawImage(QPoint(0, 0), presented_);
 }
 
 void BoardView::mouseMoveEvent(QMouseEvent* event) {
-    const QPointF at = event->position() / PictureScale();
+    // The picture fills the view: view coordinates are picture coordinates.
+    const QPointF at = event->position();
     if (onMouseMove) onMouseMove(static_cast<int>(at.x()), static_cast<int>(at.y()));
 }
 

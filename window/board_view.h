@@ -5,6 +5,9 @@
 #include <QImage>
 #include <QWidget>
 #include <functional>
+#include <optional>
+
+#include "sharp_scale.h"
 
 namespace mofu {
 
@@ -29,9 +32,10 @@ class BoardView : public QWidget {
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
   private:
-    qreal PictureScale() const;
-
     const QImage& backBuffer_;
+    // Fractional scale factors only: the scaler for the current size and its output.
+    std::optional<SharpScale> scale_;
+    QImage presented_;
     long presentCount_ = 0;
     bool pressed_ = false;
 };

@@ -9,6 +9,19 @@
 
 namespace mofu {
 
+void ShowUnminimised(QWidget* window) {
+    // Shown first, with its hints, and only then taken out of the minimised state: Qt maps a
+    // window as it leaves that state, and a hidden one would be mapped without its hints.
+    window->show();
+    if (window->windowState() & Qt::WindowMinimized)
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+}
+
+void ShowInFront(QWidget* window) {
+    ShowUnminimised(window);
+    window->raise();
+}
+
 CompanionWindows::CompanionWindows(QWidget* mainWindow) : QObject(mainWindow), main_(mainWindow) {
     main_->installEventFilter(this);
     for (QObject* child : main_->children())
@@ -61,7 +74,7 @@ void CompanionWindows::MainWindowStateChanged() {
         // at every showing; the attribute would stay on for the later ones too.
         QWindow* native = hidden.window->windowHandle();
         if (native != nullptr) native->setProperty("_q_showWithoutActivating", true);
-        hidden.window->show();
+        ShowUnminimised(hidden.window);
         if (native != nullptr) native->setProperty("_q_showWithoutActivating", QVariant());
     }
     hiddenWhileMinimised_.clear();

@@ -14,6 +14,12 @@ class QWidget;
 
 namespace mofu {
 
+// Shows `window` as a window, not as an icon: Qt keeps the minimised state of a window the
+// window manager minimised even while it is hidden or closed, and maps it minimised again.
+void ShowUnminimised(QWidget* window);
+// Made visible and brought to the front, un-minimised.
+void ShowInFront(QWidget* window);
+
 class CompanionWindows : public QObject {
   public:
     // Follows every window that is or becomes a child of `mainWindow`; owned by it.

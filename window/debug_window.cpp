@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "platform/memo_text_box.h"
+#include "platform/screen_placement.h"
 
 namespace mofu {
 
@@ -20,6 +21,9 @@ TDebug::TDebug(QWidget* owner) : QWidget(owner, Qt::Window) {
     // The designed place and size: 218 x 414 outside, the text box 210 x 387 inside.
     resize(210, 387);
     move(560, 126);
+    // At that place wherever it lies on the screen, else moved the least distance onto it.
+    new ScreenPlacement(this, ScreenPlacement::Rule::kKeepOnScreen,
+                        ScreenPlacement::When::kEveryShowing);
 }
 
 QPlainTextEdit* TDebug::Memo() {

@@ -12,6 +12,8 @@
 #include "game/result.h"
 #include "game_board.h"
 #include "pictures.h"
+#include "platform/exact_size.h"
+#include "platform/screen_placement.h"
 
 namespace mofu {
 namespace {
@@ -26,6 +28,27 @@ QString ResultMessage(u8 result) {
             return QStringLiteral("\"引き分け\" でした。");
     }
 }
+
+// The platform's information box, centred on the screen (not over the window that asked).
+class ResultBox final : public QMessageBox {
+  public:
+    ResultBox(const QString& text, QWidget* parent)
+        : QMessageBox(QMessageBox::Information, QStringLiteral("情報"), text, QMessageBox::Ok,
+                      parent),
+          placement_(new ScreenPlacement(this, ScreenPlacement::Rule::kCentre,
+                                         ScreenPlacement::When::kFirstShowing, true)) {
+        KeepExactSize(this);
+    }
+
+  protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);  // sizes the box to its text
+        placement_->Showing();
+    }
+
+  private:
+    ScreenPlacement* placement_;
+};
 
 }  // namespace
 
@@ -65,8 +88,7 @@ void TGameBoard::DropPiece(u8 side, u8 column) {
 
 void TGameBoard::ShowResult(u8 result) {
     // Modal: its own event loop keeps the timer ticking (animation only, the game is over).
-    QMessageBox box(QMessageBox::Information, QStringLiteral("情報"), ResultMessage(result),
-                    QMessageBox::Ok, this);
+    ResultBox box(ResultMessage(result), this);
     box.setObjectName(QStringLiteral("ResultBox"));
     box.exec();
 }

@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLayout>
-#include <QScreen>
 #include <QTimer>
 #include <algorithm>
 
@@ -13,6 +12,8 @@
 #include "debug_window.h"
 #include "pictures.h"
 #include "platform/drop_sound.h"
+#include "platform/exact_size.h"
+#include "platform/screen_placement.h"
 
 namespace mofu {
 TGameBoard::TGameBoard(GameBoardServices services, QWidget* parent)
@@ -28,6 +29,8 @@ TGameBoard::TGameBoard(GameBoardServices services, QWidget* parent)
         sound_ = ownSound_.get();
     }
     new CompanionWindows(this);
+    new ScreenPlacement(this, ScreenPlacement::Rule::kCentre, ScreenPlacement::When::kFirstShowing);
+    KeepExactSize(this);
     menu_ = BuildMainMenu(this);
     ConnectMenu();
     FormCreate();
@@ -108,10 +111,7 @@ void TGameBoard::keyPressEvent(QKeyEvent* event) {
     }
     if (game_.MonitorOn == 0) {
         game_.MonitorOn = 1;
-        if (Debug) {
-            Debug->show();
-            Debug->raise();
-        }
+        if (Debug) ShowInFront(Debug);
     } else {
         game_.MonitorOn = 0;
         if (Debug) Debug->close();
@@ -121,14 +121,9 @@ void TGameBoard::keyPressEvent(QKeyEvent* event) {
 // FormShow: the monitor comes back with the main window when it was toggled on.
 void TGameBoard::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (!centred_) {
-        centred_ = true;
-        if (const QScreen* screen = this->screen())
-            move(screen->availableGeometry().center() - frameGeometry().center() + pos());
-    }
     // A window restored from the taskbar brings back what was open itself: FormShow is the
     // window being shown by the program.
-    if (game_.MonitorOn == 1 && Debug && !event->spontaneous()) Debug->show();
+    if (game_.MonitorOn == 1 && Debug && !event->spontaneous()) ShowUnminimised(Debug);
 }
 
 // The main window's closing ends the program, whatever other window is open.

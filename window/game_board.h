@@ -104,7 +104,6 @@ class TGameBoard : public QMainWindow {
     QTimer* timer_ = nullptr;
     std::array<std::array<std::int32_t, 4>, 2> animFrames_{};
     u8 animPhase_ = 0;
-    bool centred_ = false;
 
     QPointer<TDebug> Debug;
     QPointer<TAboutBox> AboutBox;

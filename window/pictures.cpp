@@ -1,6 +1,8 @@
 #include "pictures.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
@@ -51,7 +53,11 @@ QImage LoadBitmap(const QString& bareName, QSize minimumSize) {
         case FileProblem::kNone:
             break;
         case FileProblem::kMissing:
-            Fail(path, QStringLiteral("the file does not exist."));
+            // Missing in both places: named where it is looked for first, the working directory.
+            Fail(QFileInfo(QDir::current(), bareName).absoluteFilePath(),
+                 QStringLiteral("the file does not exist. It is not in the program's folder (%1) "
+                                "either, which was looked at too.")
+                     .arg(QDir::toNativeSeparators(QCoreApplication::applicationDirPath())));
         case FileProblem::kNotRegular:
             if (QFileInfo(path).isDir())
                 Fail(path, QStringLiteral("the file cannot be read: it is a folder."));

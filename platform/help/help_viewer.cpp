@@ -10,10 +10,12 @@
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "chm_text_browser.h"
 #include "viewer_placement.h"
@@ -42,6 +44,25 @@ QRect FrameOf(const QWidget* window) {
     return window->geometry().marginsAdded(FrameBorder(window));
 }
 
+// Qt's tree measures every row as if it had all the width it wants, so wrapped entries would
+// be cut to one line: this measures them at the width they are given.
+class WrappingDelegate : public QStyledItemDelegate {
+  public:
+    explicit WrappingDelegate(QTreeView* tree) : QStyledItemDelegate(tree), tree_(tree) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        int depth = tree_->rootIsDecorated() ? 1 : 0;
+        for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) ++depth;
+        QStyleOptionViewItem atWidth(option);
+        const int width = tree_->viewport()->width() - tree_->indentation() * depth;
+        atWidth.rect = QRect(0, 0, std::max(1, width), 1);
+        return QStyledItemDelegate::sizeHint(atWidth, index);
+    }
+
+  private:
+    QTreeView* tree_;
+};
+
 QUrl WithoutFragment(const QUrl& url) {
     return url.adjusted(QUrl::RemoveFragment);
 }
@@ -51,6 +72,7 @@ void AddEntries(const std::vector<SitemapEntry>& entries, QTreeWidgetItem* paren
     for (const SitemapEntry& entry : entries) {
         auto* item = parent != nullptr ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
         item->setText(0, entry.name.isEmpty() ? entry.local : entry.name);
+        item->setToolTip(0, item->text(0));
         item->setData(0, kPageRole, HelpBook::PageUrl(entry.local));
         AddEntries(entry.children, item, tree);
     }
@@ -102,6 +124,16 @@ HelpViewer::HelpViewer(QWidget* owner, const QString& path)
     tree_ = new QTreeWidget(this);
     tree_->setObjectName(QStringLiteral("contents"));
     tree_->setHeaderHidden(true);
+    // Entries wrap rather than end in "...", however narrow the viewer: rows take the height
+    // their text needs at the tree's width, and are measured again when that changes.
+    tree_->setWordWrap(true);
+    tree_->setTextElideMode(Qt::ElideNone);
+    tree_->setUniformRowHeights(false);
+    tree_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tree_->header()->setStretchLastSection(true);
+    tree_->setItemDelegate(new WrappingDelegate(tree_));
+    connect(tree_->header(), &QHeaderView::sectionResized, tree_,
+            [this] { tree_->doItemsLayout(); });
     page_ = new ChmTextBrowser(&book_, this);
     page_->setObjectName(QStringLiteral("page"));
     // Narrow enough for the narrowest viewer: left to their own hints, the two panes would
@@ -211,8 +243,13 @@ void HelpViewer::PlaceBesideOwner(QMargins border) {
     if (owner == nullptr || owner->screen() == nullptr) return;
     const QRect ownerFrame = FrameOf(owner);
     const QSize narrowest = kNarrowestViewer.expandedTo(minimumSizeHint());
+    QRect available = owner->screen()->availableGeometry();
+    // At a fractional scale factor the frame's device pixels may round up past the screen's
+    // edge: a logical pixel is kept free there.
+    const qreal ratio = owner->devicePixelRatioF();
+    if (ratio != std::floor(ratio)) available.adjust(0, 0, -1, -1);
     const QRect frame = PlaceBeside(ownerFrame, size().grownBy(border), narrowest.grownBy(border),
-                                    owner->screen()->availableGeometry());
+                                    available);
     const QSize inside = frame.size().shrunkBy(border);
     if (inside.width() < width()) {
         // Narrowed to fit beside the owner: the contents keep their share, the page the rest.

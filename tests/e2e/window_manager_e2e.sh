@@ -12,57 +12,12 @@ wm=$1
 program=$2
 . "$(dirname "$0")/e2e_lib.sh"
 
-wm_pid=
-stop_all() {
-    cleanup
-    if [ -n "$wm_pid" ]; then kill "$wm_pid" 2>/dev/null || true; fi
-}
-trap stop_all EXIT
+. "$(dirname "$0")/window_manager_lib.sh"
 
 screen_width=1280
 screen_height=1024
 
-# Ready once it says which hints it supports: Qt reads that list when it starts.
-wm_ready() { xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_FRAME_EXTENTS && echo ready; }
-hex() { printf '0x%x' "$1"; }
-active_is() { xprop -root _NET_ACTIVE_WINDOW | grep -q "# $(hex "$1")\b" && echo yes; }
-mapped() { xwininfo -id "$1" 2>/dev/null | grep -q IsViewable && echo yes; }
-unmapped() { xwininfo -id "$1" 2>/dev/null | grep -q IsUnMapped && echo yes; }
-skips_taskbar() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR; }
-# The window manager's frame around a window: "x y width height".
-frame() {
-    local extents
-    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
-    # shellcheck disable=SC2086
-    xwininfo -id "$1" | awk -v e="$extents" '
-        BEGIN { split(e, f, " ") }  # left right top bottom
-        /Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
-        /Width:/ { w = $2 } /Height:/ { h = $2 }
-        END { print x - f[1], y - f[3], w + f[1] + f[2], h + f[3] + f[4] }'
-}
-# True when the first window is above the second in the window manager's stacking order.
-above() {
-    local order
-    order=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/, /\n/g' | grep -n .)
-    [ "$(grep -i ":$(hex "$1")$" <<<"$order" | cut -d: -f1)" -gt \
-      "$(grep -i ":$(hex "$2")$" <<<"$order" | cut -d: -f1)" ] && echo yes
-}
-# Menu keys and Ctrl+D go to whatever window has the keyboard, as a player's would.
-keys() {
-    for key in "$@"; do
-        xdotool key "$key"
-        sleep 0.3
-    done
-}
-
-case "$wm" in
-    openbox) openbox --sm-disable >"$workdir/wm.log" 2>&1 & ;;
-    xfwm4) NO_AT_BRIDGE=1 xfwm4 --compositor=off --sm-client-disable >"$workdir/wm.log" 2>&1 & ;;
-    *) fail "unknown window manager $wm" ;;
-esac
-wm_pid=$!
-wait_for --tries 200 wm_ready >/dev/null || fail "$wm did not start: $(cat "$workdir/wm.log")"
-
+start_wm "$wm"
 cd "$workdir"
 start_game
 class=$(xprop -id "$main" WM_CLASS)
@@ -115,6 +70,39 @@ sleep 0.5
 skips_taskbar "$monitor" && skips_taskbar "$viewer" || fail "a taskbar entry came back"
 wait_for active_is "$main" >/dev/null || fail "the restored game's keyboard went elsewhere"
 wait_for above "$main" "$viewer" >/dev/null || fail "the restored main window is not in front"
+
+# The monitor minimised by its own title-bar button: the first Ctrl+D in the main window closes
+# it, as it would a shown one, and the next brings it back un-minimised, in front, still off
+# the taskbar. Minimised again, it comes back un-minimised when the game is restored.
+xdotool windowminimize "$monitor"
+wait_for minimised "$monitor" >/dev/null || fail "$wm did not minimise the monitor"
+wmctrl -i -a "$main"
+wait_for active_is "$main" >/dev/null || fail "the main window did not get the keyboard back"
+keys ctrl+d
+wait_for no_visible_window '^MOFU Debug$' >/dev/null || fail "the first Ctrl+D showed the monitor"
+keys ctrl+d
+monitor=$(wait_for visible_window '^MOFU Debug$') || fail "Ctrl+D did not bring the monitor back"
+! minimised "$monitor" >/dev/null || fail "the monitor came back minimised"
+skips_taskbar "$monitor" || fail "the monitor came back with a taskbar entry"
+wait_for above "$monitor" "$main" >/dev/null || fail "the monitor came back behind the main window"
+xdotool windowminimize "$monitor"
+wait_for minimised "$monitor" >/dev/null || fail "$wm did not minimise the monitor again"
+xdotool windowminimize "$main"
+wait_for unmapped "$viewer" >/dev/null || fail "the viewer stayed when the game was minimised"
+wmctrl -i -a "$main"
+monitor=$(wait_for visible_window '^MOFU Debug$') || fail "the minimised monitor stayed away"
+! minimised "$monitor" >/dev/null || fail "the monitor came back minimised with the game"
+
+# The viewer minimised by itself comes back un-minimised when Help is chosen again.
+xdotool windowminimize "$viewer"
+wait_for minimised "$viewer" >/dev/null || fail "$wm did not minimise the viewer"
+wmctrl -i -a "$main"
+wait_for active_is "$main" >/dev/null || fail "the main window did not get the keyboard back"
+keys alt+h h
+wait_for mapped "$viewer" >/dev/null || fail "Help did not bring the minimised viewer back"
+! minimised "$viewer" >/dev/null || fail "the viewer came back minimised"
+wmctrl -i -a "$main"
+wait_for active_is "$main" >/dev/null || fail "the main window did not get the keyboard back"
 
 # Ctrl+D reaches the main window: the monitor closes. A closed window stays closed across
 # the next minimise and restore.

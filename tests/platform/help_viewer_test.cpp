@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -43,6 +44,7 @@ class HelpViewerTest : public QObject {
     void UnusableFilesGiveAMessage_data();
     void UnusableFilesGiveAMessage();
     void PasteOfAnEmptyClipboardIsHarmless();
+    void ContentsReadableAtTheNarrowestViewer();
 };
 
 void HelpViewerTest::ShowsContentsAndFollowsThem() {
@@ -181,6 +183,38 @@ void HelpViewerTest::PasteOfAnEmptyClipboardIsHarmless() {
     QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
     test::PasteEveryWay(page);
     QCOMPARE(page->toPlainText(), before);
+}
+
+// Beside a main window in the middle of a small screen the viewer is at its narrowest; every
+// contents entry still shows its whole text, wrapped onto more lines where it must.
+void HelpViewerTest::ContentsReadableAtTheNarrowestViewer() {
+    QWidget owner;
+    owner.resize(288, 274);
+    const QRect screen = owner.screen()->availableGeometry();
+    owner.move(screen.center() - QPoint(144, 137));
+    owner.show();
+    HelpViewer* viewer = ShowHelpViewer(&owner, QStringLiteral(MOFU_CHM_PATH));
+    QVERIFY(QTest::qWaitForWindowExposed(viewer));
+    QVERIFY2(viewer->width() < 500, "the viewer was not narrowed");
+    QTreeWidget* tree = TreeOf(viewer);
+    QCoreApplication::processEvents();
+    int entries = 0;
+    for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it, ++entries) {
+        const QString text = (*it)->text(0);
+        const QRect shown = tree->visualItemRect(*it);
+        // The item's text stands inside the row with a few pixels of margin on each side.
+        const QRect needed = tree->fontMetrics().boundingRect(
+            QRect(0, 0, shown.width() - 8, 10000), Qt::TextWordWrap, text);
+        QVERIFY2(needed.width() <= shown.width() && needed.height() <= shown.height(),
+                 qPrintable(QStringLiteral("\"%1\" needs %2 x %3 in a row of %4 x %5")
+                                .arg(text)
+                                .arg(needed.width())
+                                .arg(needed.height())
+                                .arg(shown.width())
+                                .arg(shown.height())));
+        QCOMPARE((*it)->toolTip(0), text);
+    }
+    QVERIFY(entries > 3);
 }
 
 }  // namespace mofu::help

@@ -93,6 +93,25 @@ class GraphicsTest : public QObject {
         QCOMPARE(board.Tiles().Count(), 9);
     }
 
+    // Looked for in the working directory first, then beside the program: the message names
+    // the first place and says the second was looked at too.
+    void missingPictureIsNamedInTheWorkingDirectory() {
+        PictureDir dir;
+        QFile::remove(dir.FilePath(QStringLiteral("mofudemo.bmp")));
+        try {
+            TGameBoard board;
+            QFAIL("the window was created");
+        } catch (const PictureError& error) {
+            const QString message = QString::fromUtf8(error.what());
+            const QString inWorkingDir =
+                QFileInfo(QDir::current(), QStringLiteral("mofudemo.bmp")).absoluteFilePath();
+            QVERIFY2(message.contains(QLatin1Char('"') + inWorkingDir + QLatin1Char('"')),
+                     qPrintable(message));
+            QVERIFY2(message.contains(QCoreApplication::applicationDirPath()), qPrintable(message));
+            QVERIFY2(message.contains(QStringLiteral("looked at too")), qPrintable(message));
+        }
+    }
+
     void unusablePictureNamesTheFileAndSaysWhatIsWrong_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("content");  // empty: the file is missing; "<dir>": a folder

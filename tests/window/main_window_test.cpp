@@ -9,6 +9,7 @@
 #include "window/board_view.h"
 #include "window/debug_window.h"
 #include "window/game_board.h"
+#include "window/sharp_scale.h"
 #include "window_test_support.h"
 
 using namespace mofu;
@@ -86,28 +87,35 @@ class MainWindowTest : public QObject {
 
     // Run with QT_SCALE_FACTOR set: the picture is scaled by the largest whole factor
     // that fits, nearest neighbour, and the mouse stays in picture coordinates.
-    void highDpiScalesByWholeFactors() {
+    // At every scale factor the picture fills the view, sharp-bilinear scaled to its device
+    // pixels (at whole factors: every pixel repeated), and the pointer's column is the one
+    // drawn under it.
+    void highDpiFillsTheView() {
         PictureDir pictures;
         TGameBoard board;
         board.show();
         QVERIFY(QTest::qWaitForWindowExposed(&board));
         const qreal ratio = board.devicePixelRatioF();
         if (ratio == 1.0) QSKIP("needs QT_SCALE_FACTOR above 1");
-        const int factor = int(ratio);
-        const QImage shown = board.View()->grab().toImage();
+        const QImage shown =
+            board.View()->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QImage& picture = board.BackBuffer();
-        for (const QPoint at : {QPoint(0, 0), QPoint(100, 37), QPoint(287, 255)})
-            for (int dy = 0; dy < factor; ++dy)
-                for (int dx = 0; dx < factor; ++dx)
-                    QCOMPARE(shown.pixel(at.x() * factor + dx, at.y() * factor + dy),
-                             picture.pixel(at));
+        const QSize device = (QSizeF(picture.size()) * ratio).toSize();
+        QCOMPARE(shown.size(), device);
+        QImage expected(device, QImage::Format_RGB32);
+        SharpScale(picture.size(), device).Scale(picture, expected);
+        for (int y = 0; y < device.height(); ++y)
+            for (int x = 0; x < device.width(); ++x)
+                if (shown.pixel(x, y) != expected.pixel(x, y))
+                    QFAIL(qPrintable(QStringLiteral("device pixel %1,%2 differs").arg(x).arg(y)));
         board.StartClick();
-        // Logical x 100 is device pixel 100 * ratio, picture x 100 * ratio / factor.
-        QMouseEvent move(QEvent::MouseMove, QPointF(100, 100),
-                         board.View()->mapToGlobal(QPointF(100, 100)), Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(board.View(), &move);
-        QCOMPARE(int(board.State().CursorCol), int(100 * ratio / factor) / 32);
+        for (const int x : {40, 100, 250}) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(x, 100),
+                             board.View()->mapToGlobal(QPointF(x, 100)), Qt::NoButton,
+                             Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(board.View(), &move);
+            QCOMPARE(int(board.State().CursorCol), x / 32);
+        }
     }
 };
 

@@ -1,0 +1,77 @@
+#include "exact_size.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QObject>
+#include <QWidget>
+#include <xcb/xcb.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace mofu {
+
+namespace {
+
+struct FreeReply {
+    void operator()(void* reply) const { std::free(reply); }
+};
+
+// The fields of WM_SIZE_HINTS (ICCCM 4.1.2.3): flags first; the resize step's flag.
+constexpr std::size_t kSizeHintFields = 18;
+constexpr std::uint32_t kResizeStepFlag = 1u << 6;
+
+xcb_connection_t* X11Connection() {
+    const auto* x11 = qGuiApp == nullptr
+                          ? nullptr
+                          : qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 == nullptr ? nullptr : x11->connection();
+}
+
+void DropResizeStep(QWidget* window) {
+    xcb_connection_t* connection = X11Connection();
+    if (connection == nullptr || window->minimumSize() != window->maximumSize()) return;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    const std::unique_ptr<xcb_get_property_reply_t, FreeReply> reply(xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, id, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0,
+                         kSizeHintFields),
+        nullptr));
+    if (reply == nullptr || reply->format != 32 ||
+        xcb_get_property_value_length(reply.get()) != int(kSizeHintFields * 4))
+        return;
+    std::array<std::uint32_t, kSizeHintFields> hints{};
+    std::memcpy(hints.data(), xcb_get_property_value(reply.get()), sizeof hints);
+    if ((hints[0] & kResizeStepFlag) == 0) return;
+    hints[0] &= ~kResizeStepFlag;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NORMAL_HINTS,
+                        XCB_ATOM_WM_SIZE_HINTS, 32, kSizeHintFields, hints.data());
+    xcb_flush(connection);
+}
+
+class ExactSize : public QObject {
+  public:
+    explicit ExactSize(QWidget* window) : QObject(window) { window->installEventFilter(this); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Sent after Qt has written the hints and asked for the window to be mapped; Qt
+        // writes them again with every move or resize of the window.
+        const auto type = event->type();
+        if ((type == QEvent::ShowToParent || type == QEvent::Move || type == QEvent::Resize) &&
+            watched->isWidgetType() && static_cast<QWidget*>(watched)->isVisible())
+            DropResizeStep(static_cast<QWidget*>(watched));
+        return false;
+    }
+};
+
+}  // namespace
+
+void KeepExactSize(QWidget* window) {
+    if (window != nullptr) new ExactSize(window);
+}
+
+}  // namespace mofu

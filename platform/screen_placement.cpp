@@ -1,0 +1,107 @@
+#include "screen_placement.h"
+
+#include "window_frame.h"
+
+#include <QEvent>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+
+namespace mofu {
+
+namespace {
+// Up to two seconds: with no window manager no frame ever comes.
+constexpr int kFrameLookInterval = 50;  // ms
+constexpr int kFrameLooks = 40;
+}  // namespace
+
+QRect OntoArea(const QRect& frame, const QRect& area, bool mayShrink) {
+    const QSize size = mayShrink ? frame.size().boundedTo(area.size()) : frame.size();
+    // Right and bottom first, so a frame larger than the area keeps its top-left corner on it.
+    QPoint corner = frame.topLeft();
+    corner.setX(std::min(corner.x(), area.x() + area.width() - size.width()));
+    corner.setY(std::min(corner.y(), area.y() + area.height() - size.height()));
+    corner.setX(std::max(corner.x(), area.x()));
+    corner.setY(std::max(corner.y(), area.y()));
+    return {corner, size};
+}
+
+QRect CentredInArea(const QRect& frame, const QRect& area) {
+    const QPoint corner(area.x() + (area.width() - frame.width()) / 2,
+                        area.y() + (area.height() - frame.height()) / 2);
+    return OntoArea(QRect(corner, frame.size()), area, false);
+}
+
+ScreenPlacement::ScreenPlacement(QWidget* window, Rule rule, When when, bool ownShowEvent)
+    : QObject(window),
+      window_(window),
+      rule_(rule),
+      when_(when),
+      ownShowEvent_(ownShowEvent),
+      frameWatch_(new QTimer(this)) {
+    window_->installEventFilter(this);
+    frameWatch_->setInterval(kFrameLookInterval);
+    connect(frameWatch_, &QTimer::timeout, this, [this] {
+        if (CheckFrame() || ++frameLooks_ >= kFrameLooks) frameWatch_->stop();
+    });
+}
+
+bool ScreenPlacement::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != window_) return false;
+    // Sent by the program's own show() just before the window is mapped; a window coming back
+    // from the taskbar shows spontaneously and stays where it was.
+    if (event->type() == QEvent::Show && !event->spontaneous()) {
+        if (!ownShowEvent_) Showing();
+    } else if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
+        CheckFrame();
+    }
+    return false;
+}
+
+bool ScreenPlacement::CheckFrame() {
+    if (!frameCheckPending_) return true;
+    if (!window_->isVisible()) return false;
+    const QMargins border = WindowFrame(window_);
+    if (border.isNull()) return false;
+    frameCheckPending_ = false;
+    // Around the inside where it was put: Qt's own idea of the window's place is still
+    // settling while the window manager frames it (it briefly holds the frame's corner).
+    if (border != assumedBorder_)
+        Place(QRect(placedInside_ - QPoint(border.left(), border.top()),
+                    window_->size().grownBy(border)),
+              border);
+    return true;
+}
+
+void ScreenPlacement::Showing() {
+    if (when_ == When::kFirstShowing && placedOnce_) return;
+    placedOnce_ = true;
+    QMargins border = WindowFrame(window_);
+    if (border.isNull() && window_->parentWidget() != nullptr)
+        border = WindowFrame(window_->parentWidget()->window());
+    // Not mapped yet: its position is where its frame is to be.
+    Place(QRect(window_->pos(), window_->size().grownBy(border)), border);
+    frameCheckPending_ = true;
+    frameLooks_ = 0;
+    frameWatch_->start();
+}
+
+void ScreenPlacement::Place(const QRect& frame, QMargins border) {
+    assumedBorder_ = border;
+    const QScreen* screen = window_->screen();
+    if (screen == nullptr) return;
+    const QRect area = screen->availableGeometry();
+    const bool resizable = window_->minimumSize() != window_->maximumSize();
+    const QRect wanted = rule_ == Rule::kCentre ? CentredInArea(frame, area)
+                                                : OntoArea(frame, area, resizable);
+    if (wanted.size() != frame.size()) window_->resize(wanted.size().shrunkBy(border));
+    // move() places the frame by Qt's idea of it, which may still be none: aim at the inside.
+    // Done also when the frame seems to be in place already: before the first showing Qt may
+    // take the place it was given for the inside's.
+    const QPoint inside = wanted.topLeft() + QPoint(border.left(), border.top());
+    placedInside_ = inside;
+    window_->move(inside - (window_->geometry().topLeft() - window_->pos()));
+}
+
+}  // namespace mofu

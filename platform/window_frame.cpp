@@ -1,0 +1,63 @@
+#include "window_frame.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
+#include <xcb/xcb.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace mofu {
+
+namespace {
+
+struct FreeReply {
+    void operator()(void* reply) const { std::free(reply); }
+};
+
+xcb_connection_t* X11Connection() {
+    const auto* x11 = qGuiApp == nullptr
+                          ? nullptr
+                          : qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 == nullptr ? nullptr : x11->connection();
+}
+
+// Qt's reading, where it holds the window.
+QMargins QtFrame(const QWidget* window) {
+    const QRect frame = window->frameGeometry();
+    const QRect inside = window->geometry();
+    if (!frame.contains(inside)) return {};
+    return {inside.left() - frame.left(), inside.top() - frame.top(),
+            frame.right() - inside.right(), frame.bottom() - inside.bottom()};
+}
+
+}  // namespace
+
+QMargins WindowFrame(const QWidget* window) {
+    xcb_connection_t* connection = X11Connection();
+    if (connection == nullptr || window == nullptr || window->windowHandle() == nullptr ||
+        window->windowHandle()->handle() == nullptr)
+        return window == nullptr ? QMargins() : QtFrame(window);
+    const char name[] = "_NET_FRAME_EXTENTS";
+    const std::unique_ptr<xcb_intern_atom_reply_t, FreeReply> atom(xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 1, sizeof name - 1, name), nullptr));
+    if (atom == nullptr || atom->atom == XCB_ATOM_NONE) return {};
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    const std::unique_ptr<xcb_get_property_reply_t, FreeReply> reply(xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, id, atom->atom, XCB_ATOM_CARDINAL, 0, 4), nullptr));
+    if (reply == nullptr || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 16)
+        return {};
+    std::uint32_t extents[4];  // left, right, top, bottom, in device pixels
+    std::memcpy(extents, xcb_get_property_value(reply.get()), sizeof extents);
+    const qreal ratio = window->devicePixelRatioF();
+    const auto logical = [ratio](std::uint32_t device) {
+        return static_cast<int>(std::lround(device / ratio));
+    };
+    return {logical(extents[0]), logical(extents[2]), logical(extents[1]), logical(extents[3])};
+}
+
+}  // namespace mofu

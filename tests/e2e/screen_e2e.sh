@@ -1,0 +1,208 @@
+#!/usr/bin/env bash
+# End to end on one screen size, under openbox, at the scale factors 1, 1.25, 1.5 and 2: the
+# board fills the client area, scaled as ImageMagick scales it by the same method (enlarged by
+# the next whole factor, nearest neighbour, then shrunk by bilinear sampling); the column
+# under the pointer gets the ring and the piece; the main window, the version box and the
+# result box are centred on the screen by their frames; the monitor and the help viewer open
+# with their whole frames on the screen, the monitor at its place where that fits. Leaves a
+# screenshot of the board at every scale in the screenshot folder, and beside the fractional
+# ones the candidates (nearest neighbour, bilinear, the game's) side by side.
+# Usage: screen_e2e.sh WIDTHxHEIGHT /path/to/mofu /path/to/data /path/to/screenshots
+set -eu
+
+size=$1
+program=$2
+data=$3
+shots=$4
+. "$(dirname "$0")/e2e_lib.sh"
+. "$(dirname "$0")/window_manager_lib.sh"
+
+screen_width=${size%x*}
+screen_height=${size#*x}
+mkdir -p "$shots"
+
+# A logical length at the current scale, in device pixels.
+px() { awk -v v="$1" -v s="$scale" 'BEGIN { printf "%d", v * s + 0.5 }'; }
+
+# The frame "x y w h" lies wholly on the screen.
+expect_on_screen() {
+    local what=$1 x y w h
+    read -r x y w h <<<"$2"
+    [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le "$screen_width" ] &&
+        [ $((y + h)) -le "$screen_height" ] ||
+        fail "scale $scale: the $what's frame $x,$y ${w}x$h is not wholly on the screen"
+}
+
+# The frame "x y w h" is centred on the screen, to within the rounding of the scale.
+expect_centred() {
+    local what=$1 x y w h dx dy
+    read -r x y w h <<<"$2"
+    dx=$((2 * x + w - screen_width))
+    dy=$((2 * y + h - screen_height))
+    [ "${dx#-}" -le "$(px 4)" ] && [ "${dy#-}" -le "$(px 4)" ] ||
+        fail "scale $scale: the $what's frame $x,$y ${w}x$h is not centred on ${size}"
+}
+
+# The board's device pixels in the main window: sets board_x board_y board_w board_h.
+find_board() {
+    local left top width height
+    read -r left top width height < <(xwininfo -id "$main" | awk '
+        /Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
+        /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }')
+    board_w=$(px 288)
+    board_h=$(px 256)
+    [ "$width" -eq "$board_w" ] || fail "scale $scale: the client area is $width wide, not $board_w"
+    board_x=$left
+    board_y=$((top + height - board_h))
+    board_offset=$((height - board_h))
+}
+
+board_picture() {
+    xwd -id "$main" -silent |
+        convert xwd:- -crop "${board_w}x${board_h}+0+$board_offset" +repage "$1"
+}
+
+# How many pixels of the cell (column, row) differ between two board pictures.
+cell_differs() {
+    local a=$1 b=$2 column=$3 row=$4 x y w
+    x=$(( $(px $((32 * column))) + 3 ))
+    y=$(( $(px $((32 * row))) + 3 ))
+    w=$(( $(px 32) - 6 ))
+    convert "$a" -crop "${w}x$w+$x+$y" +repage "$workdir/cell-a.png"
+    convert "$b" -crop "${w}x$w+$x+$y" +repage "$workdir/cell-b.png"
+    compare -metric AE -fuzz 3% "$workdir/cell-a.png" "$workdir/cell-b.png" null: 2>&1 || true
+}
+
+# Only `column` changed in `row` between two board pictures.
+expect_only_column_changed() {
+    local a=$1 b=$2 row=$3 column=$4 what=$5 c n
+    for c in 1 2 3 4 5 6 7; do
+        n=$(cell_differs "$a" "$b" "$c" "$row")
+        if [ "$c" -eq "$column" ]; then
+            [ "$n" != "0" ] || fail "scale $scale: no $what in column $column"
+        else
+            [ "$n" = "0" ] || fail "scale $scale: $what in column $c, the pointer was over $column"
+        fi
+    done
+}
+
+click_column() {
+    xdotool mousemove $((board_x + $(px $((32 * $1 + 16))))) $((board_y + $(px 112))) sleep 0.1 click 1
+    sleep 0.6
+}
+
+start_wm openbox
+cd "$workdir"
+convert "$data/mofudemo.bmp" -crop 288x256+0+0 +repage "$workdir/backdrop.png"
+
+for scale in 1 1.25 1.5 2; do
+    export QT_SCALE_FACTOR=$scale
+    start_game
+    wait_for active_is "$main" >/dev/null || fail "scale $scale: the main window has no keyboard"
+    sleep 0.5
+    expect_centred "main window" "$(frame "$main")"
+
+    # The backdrop fills the client area, scaled by the chosen method.
+    find_board
+    factor=$(awk -v s="$scale" 'BEGIN { f = int(s); if (f < s) f++; print f * 100 }')
+    convert "$workdir/backdrop.png" -filter point -resize "$factor%" \
+        -interpolate bilinear -distort Resize "${board_w}x$board_h!" +repage "$workdir/expected.png"
+    shot="$shots/board-$size-scale-$scale.png"
+    board_picture "$shot"
+    differing=$(compare -metric AE -fuzz 2% "$workdir/expected.png" "$shot" null: 2>&1 || true)
+    [ "$differing" = "0" ] ||
+        fail "scale $scale: $differing pixels differ from the backdrop scaled to ${board_w}x$board_h"
+    if [ "$factor" != "${scale}00" ]; then
+        # The candidates side by side, whole and a corner enlarged four times.
+        convert "$workdir/backdrop.png" -filter point -resize "${board_w}x$board_h!" "$workdir/nearest.png"
+        convert "$workdir/backdrop.png" -filter point -interpolate bilinear \
+            -distort Resize "${board_w}x$board_h!" +repage "$workdir/bilinear.png"
+        convert "$workdir/nearest.png" "$workdir/bilinear.png" "$shot" +append \
+            "$shots/candidates-$size-scale-$scale.png"
+        for picture in nearest bilinear; do
+            convert "$workdir/$picture.png" -crop "$(px 64)x$(px 64)+$(px 96)+$(px 160)" +repage \
+                -filter point -resize 400% "$workdir/$picture-zoom.png"
+        done
+        convert "$shot" -crop "$(px 64)x$(px 64)+$(px 96)+$(px 160)" +repage -filter point \
+            -resize 400% "$workdir/game-zoom.png"
+        convert "$workdir/nearest-zoom.png" "$workdir/bilinear-zoom.png" "$workdir/game-zoom.png" \
+            +append "$shots/candidates-$size-scale-$scale-zoom.png"
+    fi
+
+    # The monitor: whole on the screen, at its place where that fits.
+    keys ctrl+d
+    monitor=$(wait_for visible_window '^MOFU Debug$') || fail "scale $scale: Ctrl+D opened no monitor"
+    sleep 0.5
+    monitor_frame=$(frame "$monitor")
+    expect_on_screen monitor "$monitor_frame"
+    read -r x y w h <<<"$monitor_frame"
+    if [ $(($(px 560) + w)) -le "$screen_width" ] && [ $(($(px 126) + h)) -le "$screen_height" ]; then
+        # Its place is in logical pixels, and so is the frame as Qt knows it: at a fractional
+        # scale each may round to a device pixel either way.
+        dx=$((x - $(px 560)))
+        dy=$((y - $(px 126)))
+        [ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ] ||
+            fail "scale $scale: the monitor is at $x,$y, not at its place"
+    fi
+    wmctrl -i -a "$main"
+    wait_for active_is "$main" >/dev/null || fail "scale $scale: the main window lost the keyboard"
+    keys ctrl+d
+    wait_for no_visible_window '^MOFU Debug$' >/dev/null || fail "scale $scale: the monitor stayed"
+
+    # The version box, centred.
+    keys alt+h v
+    box=$(wait_for visible_window '^Version$') || fail "scale $scale: no version box"
+    sleep 0.5
+    expect_centred "version box" "$(frame "$box")"
+    keys Return
+    wait_for no_visible_window '^Version$' >/dev/null || fail "scale $scale: the version box stayed"
+
+    # The help viewer: whole on the screen; beside the main window where the screen has room.
+    wmctrl -i -a "$main"
+    wait_for active_is "$main" >/dev/null || fail "scale $scale: the main window lost the keyboard"
+    keys alt+h h
+    viewer=$(wait_for visible_window '^もふつみき Help') || fail "scale $scale: Help opened no viewer"
+    sleep 0.5
+    viewer_frame=$(frame "$viewer")
+    expect_on_screen "help viewer" "$viewer_frame"
+    if [ "$scale" = 1 ] && [ "$screen_width" -ge 1280 ]; then
+        read -r mx _ mw _ < <(frame "$main")
+        read -r vx _ vw _ <<<"$viewer_frame"
+        [ "$vx" -ge $((mx + mw)) ] || [ $((vx + vw)) -le "$mx" ] ||
+            fail "the viewer's frame covers the main window on $size"
+    fi
+    wmctrl -i -c "$viewer"
+    wait_for no_visible_window '^もふつみき Help' >/dev/null || fail "scale $scale: the viewer stayed"
+
+    # Two players: the ring and the piece go to the column under the pointer.
+    wmctrl -i -a "$main"
+    wait_for active_is "$main" >/dev/null || fail "scale $scale: the main window lost the keyboard"
+    keys alt+o p Down Return alt+g s
+    sleep 0.3
+    board_picture "$workdir/empty.png"
+    xdotool mousemove $((board_x + $(px 176))) $((board_y + $(px 112))) sleep 0.1 \
+        mousemove_relative 1 1
+    sleep 0.5
+    board_picture "$workdir/ring.png"
+    expect_only_column_changed "$workdir/empty.png" "$workdir/ring.png" 1 5 "ring"
+    click_column 5
+    sleep 1  # the landed piece is drawn at the next tick of the animation
+    board_picture "$workdir/dropped.png"
+    expect_only_column_changed "$workdir/ring.png" "$workdir/dropped.png" 6 5 "piece"
+
+    # Four in column 1 for the first player; the result box is centred on the screen.
+    for column in 2 1 2 1 2 1 6 1; do click_column "$column"; done
+    box=$(wait_for visible_window '^情報$') || fail "scale $scale: no result box"
+    sleep 0.5
+    expect_centred "result box" "$(frame "$box")"
+    xdotool windowfocus --sync "$box"
+    xdotool key Return
+    wait_for no_visible_window '^情報$' >/dev/null || fail "scale $scale: the result box stayed"
+
+    wmctrl -i -a "$main"
+    wait_for active_is "$main" >/dev/null || fail "scale $scale: the main window lost the keyboard"
+    keys alt+g x
+    wait_exit
+    [ "$code" -eq 0 ] || fail "scale $scale: exit code $code"
+done
+echo "screen_e2e: passed on $size"

@@ -1,0 +1,56 @@
+# Helpers of the end-to-end tests that run a real window manager; sourced after e2e_lib.sh.
+
+wm_pid=
+stop_all() {
+    cleanup
+    if [ -n "$wm_pid" ]; then kill "$wm_pid" 2>/dev/null || true; fi
+}
+trap stop_all EXIT
+
+# Ready once it says which hints it supports: Qt reads that list when it starts.
+wm_ready() { xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_FRAME_EXTENTS && echo ready; }
+
+# Starts openbox or xfwm4 ($wm_pid) and waits until it is ready.
+start_wm() {
+    case "$1" in
+        openbox) openbox --sm-disable >"$workdir/wm.log" 2>&1 & ;;
+        xfwm4) NO_AT_BRIDGE=1 xfwm4 --compositor=off --sm-client-disable >"$workdir/wm.log" 2>&1 & ;;
+        *) fail "unknown window manager $1" ;;
+    esac
+    wm_pid=$!
+    wait_for --tries 200 wm_ready >/dev/null || fail "$1 did not start: $(cat "$workdir/wm.log")"
+}
+
+hex() { printf '0x%x' "$1"; }
+active_is() { xprop -root _NET_ACTIVE_WINDOW | grep -q "# $(hex "$1")\b" && echo yes; }
+mapped() { xwininfo -id "$1" 2>/dev/null | grep -q IsViewable && echo yes; }
+unmapped() { xwininfo -id "$1" 2>/dev/null | grep -q IsUnMapped && echo yes; }
+skips_taskbar() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR; }
+minimised() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN && echo yes; }
+
+# The window manager's frame around a window: "x y width height".
+frame() {
+    local extents
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+    xwininfo -id "$1" | awk -v e="$extents" '
+        BEGIN { split(e, f, " ") }  # left right top bottom
+        /Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
+        /Width:/ { w = $2 } /Height:/ { h = $2 }
+        END { print x - f[1], y - f[3], w + f[1] + f[2], h + f[3] + f[4] }'
+}
+
+# True when the first window is above the second in the window manager's stacking order.
+above() {
+    local order
+    order=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/, /\n/g' | grep -n .)
+    [ "$(grep -i ":$(hex "$1")$" <<<"$order" | cut -d: -f1)" -gt \
+      "$(grep -i ":$(hex "$2")$" <<<"$order" | cut -d: -f1)" ] && echo yes
+}
+
+# Menu keys and Ctrl+D go to whatever window has the keyboard, as a player's would.
+keys() {
+    for key in "$@"; do
+        xdotool key "$key"
+        sleep 0.3
+    done
+}

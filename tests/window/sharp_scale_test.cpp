@@ -1,0 +1,106 @@
+// The board picture scaled to the screen's device pixels: whole factors repeat every pixel
+// exactly; fractional ones give what enlarging by the next whole factor (nearest neighbour)
+// and then shrinking with Qt's own bilinear filter gives, without the large picture.
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include "window/sharp_scale.h"
+
+using mofu::SharpScale;
+
+namespace {
+
+QImage Noise(QSize size, quint32 seed) {
+    QImage image(size, QImage::Format_RGB32);
+    QRandomGenerator random(seed);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) image.setPixel(x, y, 0xFF000000u | random.generate());
+    return image;
+}
+
+QImage Scaled(const QImage& from, QSize target) {
+    QImage into(target, QImage::Format_RGB32);
+    into.fill(Qt::magenta);
+    SharpScale(from.size(), target).Scale(from, into);
+    return into;
+}
+
+int ChannelDistance(QRgb a, QRgb b) {
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                     std::abs(qBlue(a) - qBlue(b))});
+}
+
+}  // namespace
+
+class SharpScaleTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void wholeFactorsRepeatEveryPixel() {
+        const QImage picture = Noise({288, 256}, 1);
+        for (const int factor : {1, 2, 3}) {
+            const QImage shown = Scaled(picture, picture.size() * factor);
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    QCOMPARE(shown.pixel(x, y), picture.pixel(x / factor, y / factor));
+        }
+    }
+
+    void fractionalFactorsAreTheNextWholeFactorShrunkBilinear_data() {
+        QTest::addColumn<QSize>("target");
+        QTest::newRow("1.25") << QSize(360, 320);
+        QTest::newRow("1.5") << QSize(432, 384);
+        QTest::newRow("1.75") << QSize(504, 448);
+        QTest::newRow("2.5") << QSize(720, 640);
+        QTest::newRow("0.75") << QSize(216, 192);
+    }
+    void fractionalFactorsAreTheNextWholeFactorShrunkBilinear() {
+        QFETCH(QSize, target);
+        const QImage picture = Noise({288, 256}, 2);
+        const int factor = std::max(1, (target.width() + 287) / 288);
+        // The two steps done by Qt: nearest neighbour up, its bilinear filter down.
+        const QImage enlarged = picture.scaled(picture.size() * factor, Qt::IgnoreAspectRatio,
+                                               Qt::FastTransformation);
+        QImage reference(target, QImage::Format_RGB32);
+        {
+            QPainter painter(&reference);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(QRect(QPoint(), target), enlarged);
+        }
+        const QImage shown = Scaled(picture, target);
+        int worst = 0;
+        for (int y = 0; y < target.height(); ++y)
+            for (int x = 0; x < target.width(); ++x)
+                worst = std::max(worst, ChannelDistance(shown.pixel(x, y), reference.pixel(x, y)));
+        QVERIFY2(worst <= 3,  // the two round their weights differently
+                 qPrintable(QStringLiteral("off by %1 in a channel").arg(worst)));
+    }
+
+    // Sharp: a hard edge in the picture stays a hard edge with at most one mixed pixel, and
+    // a plain area stays exactly its colour up to the picture's edges.
+    void edgesStayHardAndPlainAreasPlain() {
+        QImage picture(288, 256, QImage::Format_RGB32);
+        picture.fill(0xFF2040A0u);
+        for (int y = 0; y < 256; ++y)
+            for (int x = 144; x < 288; ++x) picture.setPixel(x, y, 0xFFF0E0C0u);
+        for (const QSize target : {QSize(360, 320), QSize(432, 384), QSize(504, 448)}) {
+            const QImage shown = Scaled(picture, target);
+            for (int y = 0; y < target.height(); ++y) {
+                int mixed = 0;
+                for (int x = 0; x < target.width(); ++x) {
+                    const QRgb pixel = shown.pixel(x, y);
+                    if (pixel != 0xFF2040A0u && pixel != 0xFFF0E0C0u) ++mixed;
+                }
+                QVERIFY2(mixed <= 1, qPrintable(QStringLiteral("%1 mixed pixels in row %2 at %3")
+                                                    .arg(mixed)
+                                                    .arg(y)
+                                                    .arg(target.width())));
+            }
+            QCOMPARE(shown.pixel(0, 0), 0xFF2040A0u);
+            QCOMPARE(shown.pixel(target.width() - 1, target.height() - 1), 0xFFF0E0C0u);
+        }
+    }
+};
+
+QTEST_MAIN(SharpScaleTest)
+#include "sharp_scale_test.moc"

@@ -1,0 +1,47 @@
+// Scaling the board picture to a window that is not a whole multiple of it ("sharp
+// bilinear"): as if the picture were first enlarged by the next whole factor, nearest
+// neighbour, and that then shrunk to the target by bilinear sampling. Tile pixels stay
+// square and hard-edged; only the one-pixel seams where the enlarged pixels do not line up
+// with the screen's are blended, instead of some pixels coming out twice as wide as others
+// (plain nearest neighbour) or everything soft (plain bilinear).
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <cstdint>
+#include <vector>
+
+namespace mofu {
+
+class SharpScale {
+  public:
+    // Ready to scale pictures of `source` size to `target` size, both in pixels.
+    SharpScale(QSize source, QSize target);
+
+    QSize Source() const { return source_; }
+    QSize Target() const { return target_; }
+
+    // Scales `from` (Source() in size, 32-bit RGB) into `into` (Target() in size, 32-bit
+    // RGB); nothing is allocated after the first call.
+    void Scale(const QImage& from, QImage& into) const;
+
+  private:
+    // One output pixel's column (or row): the two source pixels it lies between and how
+    // much of the second it takes, out of 256.
+    struct Tap {
+        int first;
+        int second;
+        std::uint32_t weight;
+    };
+    static std::vector<Tap> Taps(int source, int target);
+
+    QSize source_;
+    QSize target_;
+    std::vector<Tap> columns_;
+    std::vector<Tap> rows_;
+    // Two source rows already scaled across, reused from one present to the next.
+    mutable std::vector<std::uint32_t> upper_;
+    mutable std::vector<std::uint32_t> lower_;
+};
+
+}  // namespace mofu
