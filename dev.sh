@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # One entry for a fresh Debian 12 machine. Idempotent: installs only what is missing.
 #   ./dev.sh play   install, build (release) and start the game
-#   ./dev.sh test   install, build and run every test: the programs end to end in a debug
-#                   build, then everything (end to end again, the unit and window tests and
-#                   the storm) under AddressSanitizer and UndefinedBehaviorSanitizer (asan);
-#                   prints at its end how long each phase took
+#   ./dev.sh test   install, build and run every test: the tests that want the program
+#                   unsanitized in a plain debug build of the programs (programs), then every
+#                   test under AddressSanitizer and UndefinedBehaviorSanitizer (asan); prints
+#                   at its end how long each phase took
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -69,8 +69,8 @@ case "${1:-}" in
     test)
         trap print_phases EXIT
         phase "installing" install_missing
-        # The unit, window and storm tests run once, under the sanitizers, where they find
-        # most; the programs run end to end both plainly and sanitized.
+        # Every test runs under the sanitizers, where it finds most; those whose verdict wants
+        # the program plain (timing, packaging) run in a plain build first.
         for preset in programs asan; do
             phase "building $preset" build "$preset"
             phase "testing $preset" ctest --preset "$preset" --parallel "$(nproc)"
