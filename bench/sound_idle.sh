@@ -43,11 +43,7 @@ echo "$server, no game: server CPU $(cpu_over 20), sink $(sink_state)"
 cp "$data"/mofu.wav "$data"/mofudemo.bmp "$data"/mofupatn.bmp "$workdir"
 cd "$workdir"
 start_game
-keys_to "$main" alt+o p Down Return  # two players: every drop is a click
-keys_to "$main" alt+g s
-read -r left top < <(xwininfo -id "$main" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}')
-height=$(xwininfo -id "$main" | awk '/Height:/ {print $2}')
-board_y=$((top + height - 256 + 16))
+start_two_player_game
 columns=(1 4 1 7 2 4 1 6 5 2 2 2 2 3 5 4 6 3 4 4 2 1 1 6 4 1 3 7 7 3 3 7 7 5 7 3)
 move=0
 events=$workdir/events

@@ -1,4 +1,5 @@
 #include "exact_size.h"
+#include "x11_reply.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -16,26 +17,15 @@ namespace mofu {
 
 namespace {
 
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-
 // The fields of WM_SIZE_HINTS (ICCCM 4.1.2.3): flags first; the resize step's flag.
 constexpr std::size_t kSizeHintFields = 18;
 constexpr std::uint32_t kResizeStepFlag = 1u << 6;
-
-xcb_connection_t* X11Connection() {
-    const auto* x11 = qGuiApp == nullptr
-                          ? nullptr
-                          : qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 == nullptr ? nullptr : x11->connection();
-}
 
 void DropResizeStep(QWidget* window) {
     xcb_connection_t* connection = X11Connection();
     if (connection == nullptr || window->minimumSize() != window->maximumSize()) return;
     const auto id = static_cast<xcb_window_t>(window->winId());
-    const std::unique_ptr<xcb_get_property_reply_t, FreeReply> reply(xcb_get_property_reply(
+    const X11Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
         connection,
         xcb_get_property(connection, 0, id, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0,
                          kSizeHintFields),

@@ -1,4 +1,5 @@
 #include "selection_reader.h"
+#include "x11_reply.h"
 
 #include <QGuiApplication>
 #include <xcb/xcb.h>
@@ -16,11 +17,8 @@ namespace {
 // As long as Qt waits for an owner, but without stopping the game meanwhile.
 constexpr int kOwnerTimeoutMs = 5000;
 
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
 template <class Reply>
-using ReplyPtr = std::unique_ptr<Reply, FreeReply>;
+using ReplyPtr = X11Reply<Reply>;
 
 // The atoms of `names`, asked for together: one wait for the server, not one each.
 template <std::size_t N>

@@ -1,4 +1,5 @@
 #include "taskbar_hint.h"
+#include "x11_reply.h"
 
 #include <QGuiApplication>
 #include <QWidget>
@@ -15,20 +16,9 @@ namespace mofu {
 
 namespace {
 
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-
-xcb_connection_t* X11Connection() {
-    const auto* x11 = qGuiApp == nullptr
-                          ? nullptr
-                          : qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 == nullptr ? nullptr : x11->connection();
-}
-
 xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
     const auto cookie = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-    const std::unique_ptr<xcb_intern_atom_reply_t, FreeReply> reply(
+    const X11Reply<xcb_intern_atom_reply_t> reply(
         xcb_intern_atom_reply(connection, cookie, nullptr));
     if (reply == nullptr) return XCB_ATOM_NONE;
     return reply->atom;
@@ -39,7 +29,7 @@ std::vector<xcb_atom_t> States(xcb_connection_t* connection, xcb_window_t window
                                xcb_atom_t property) {
     const auto cookie =
         xcb_get_property(connection, 0, window, property, XCB_ATOM_ATOM, 0, 1024);
-    const std::unique_ptr<xcb_get_property_reply_t, FreeReply> reply(
+    const X11Reply<xcb_get_property_reply_t> reply(
         xcb_get_property_reply(connection, cookie, nullptr));
     if (reply == nullptr || reply->format != 32 || reply->type != XCB_ATOM_ATOM) return {};
     const auto* first = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));

@@ -1,4 +1,5 @@
 #include "window_frame.h"
+#include "x11_reply.h"
 
 #include <QGuiApplication>
 #include <QWidget>
@@ -13,17 +14,6 @@
 namespace mofu {
 
 namespace {
-
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-
-xcb_connection_t* X11Connection() {
-    const auto* x11 = qGuiApp == nullptr
-                          ? nullptr
-                          : qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 == nullptr ? nullptr : x11->connection();
-}
 
 // Qt's reading, where it holds the window.
 QMargins QtFrame(const QWidget* window) {
@@ -42,11 +32,11 @@ QMargins WindowFrame(const QWidget* window) {
         window->windowHandle()->handle() == nullptr)
         return window == nullptr ? QMargins() : QtFrame(window);
     const char name[] = "_NET_FRAME_EXTENTS";
-    const std::unique_ptr<xcb_intern_atom_reply_t, FreeReply> atom(xcb_intern_atom_reply(
+    const X11Reply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
         connection, xcb_intern_atom(connection, 1, sizeof name - 1, name), nullptr));
     if (atom == nullptr || atom->atom == XCB_ATOM_NONE) return {};
     const auto id = static_cast<xcb_window_t>(window->winId());
-    const std::unique_ptr<xcb_get_property_reply_t, FreeReply> reply(xcb_get_property_reply(
+    const X11Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
         connection,
         xcb_get_property(connection, 0, id, atom->atom, XCB_ATOM_CARDINAL, 0, 4), nullptr));
     if (reply == nullptr || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 16)

@@ -131,3 +131,14 @@ play_to_result() {
     done
     return 1
 }
+
+# Starts a two-player game in $main, so that every drop is a click, and sets `left` and
+# `board_y`: the main window's left edge and the height of the board's top row on screen.
+start_two_player_game() {
+    local top height
+    keys_to "$main" alt+o p Down Return
+    keys_to "$main" alt+g s
+    read -r left top < <(xwininfo -id "$main" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}')
+    height=$(xwininfo -id "$main" | awk '/Height:/ {print $2}')
+    board_y=$((top + height - 256 + 16))
+}

@@ -34,13 +34,26 @@ expect_on_screen() {
 }
 
 # The frame "x y w h" is centred on the screen, to within the rounding of the scale.
-expect_centred() {
-    local what=$1 x y w h dx dy
-    read -r x y w h <<<"$2"
+centred() {
+    local x y w h dx dy
+    read -r x y w h <<<"$1"
     dx=$((2 * x + w - screen_width))
     dy=$((2 * y + h - screen_height))
-    [ "${dx#-}" -le "$(px 4)" ] && [ "${dy#-}" -le "$(px 4)" ] ||
-        fail "scale $scale: the $what's frame $x,$y ${w}x$h is not centred on ${size}"
+    [ "${dx#-}" -le "$(px 4)" ] && [ "${dy#-}" -le "$(px 4)" ]
+}
+expect_centred() {
+    centred "$2" || fail "scale $scale: the $1's frame $2 (x y w h) is not centred on ${size}"
+}
+
+# The main window is placed a second time once the window manager's frame is known, which
+# under the sanitizers may come a while after it has the keyboard: up to three seconds.
+expect_main_window_centred() {
+    local tries=30
+    until centred "$(frame "$main")" || [ "$tries" -eq 0 ]; do
+        tries=$((tries - 1))
+        sleep 0.1
+    done
+    expect_centred "main window" "$(frame "$main")"
 }
 
 # The board's device pixels in the main window: sets board_x board_y board_w board_h.
@@ -100,7 +113,7 @@ for scale in 1 1.25 1.5 2; do
     start_game
     wait_for active_is "$main" >/dev/null || fail "scale $scale: the main window has no keyboard"
     sleep 0.5
-    expect_centred "main window" "$(frame "$main")"
+    expect_main_window_centred
 
     # The backdrop fills the client area, scaled by the chosen method.
     find_board

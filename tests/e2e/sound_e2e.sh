@@ -54,11 +54,7 @@ cd "$workdir"
 ./mofu >"$log" 2>&1 &
 pid=$!
 main=$(wait_for visible_window "^もふつみき$") || fail "no main window"
-keys_to "$main" alt+o p Down Return   # Play Mode: 2 Player, so that every drop is a click
-keys_to "$main" alt+g s
-read -r left top < <(xwininfo -id "$main" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}')
-height=$(xwininfo -id "$main" | awk '/Height:/ {print $2}')
-board_y=$((top + height - 256 + 16))
+start_two_player_game
 
 start_recording
 reference_sound "$workdir/bell.wav" mofu-bell "$workdir/events"

@@ -18,12 +18,9 @@ start_sound_server_retrying pipewire || {
 cp "$data"/mofu.wav "$data"/mofudemo.bmp "$data"/mofupatn.bmp "$workdir"
 cd "$workdir"
 start_game
-keys_to "$main" alt+o p Down Return  # two players: every drop is a click
-keys_to "$main" alt+g s
-read -r left top < <(xwininfo -id "$main" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}')
-height=$(xwininfo -id "$main" | awk '/Height:/ {print $2}')
+start_two_player_game
 for column in 1 4 1 7; do
-    xdotool mousemove $((left + 32 * column + 16)) $((top + height - 256 + 16)) click 1
+    xdotool mousemove $((left + 32 * column + 16)) "$board_y" click 1
     sleep 0.7
 done
 wait_for --tries 50 sh -c 'pactl list short sink-inputs | grep .' >/dev/null ||
