@@ -99,6 +99,19 @@ expect_only_column_changed() {
     done
 }
 
+# Takes board pictures into `picture` until the cell (column, row) differs from `before`:
+# for up to five seconds, as a drop under the sanitizers on a busy machine can take that long.
+picture_once_cell_changed() {
+    local before=$1 picture=$2 row=$3 column=$4 tries=25
+    while :; do
+        board_picture "$picture"
+        [ "$(cell_differs "$before" "$picture" "$column" "$row")" != "0" ] && return
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || return
+        sleep 0.2
+    done
+}
+
 click_column() {
     xdotool mousemove $((board_x + $(px $((32 * $1 + 16))))) $((board_y + $(px 112))) sleep 0.1 click 1
     sleep 0.6
@@ -195,12 +208,11 @@ for scale in 1 1.25 1.5 2; do
     board_picture "$workdir/empty.png"
     xdotool mousemove $((board_x + $(px 176))) $((board_y + $(px 112))) sleep 0.1 \
         mousemove_relative 1 1
-    sleep 0.5
-    board_picture "$workdir/ring.png"
+    picture_once_cell_changed "$workdir/empty.png" "$workdir/ring.png" 1 5
     expect_only_column_changed "$workdir/empty.png" "$workdir/ring.png" 1 5 "ring"
     click_column 5
-    sleep 1  # the landed piece is drawn at the next tick of the animation
-    board_picture "$workdir/dropped.png"
+    # The landed piece is drawn at the next tick of the animation.
+    picture_once_cell_changed "$workdir/ring.png" "$workdir/dropped.png" 6 5
     expect_only_column_changed "$workdir/ring.png" "$workdir/dropped.png" 6 5 "piece"
 
     # Four in column 1 for the first player; the result box is centred on the screen.

@@ -62,10 +62,12 @@ wait_for unmapped "$viewer" >/dev/null || fail "the viewer stayed when the game 
 wmctrl -i -a "$main"
 wait_for mapped "$monitor" >/dev/null || fail "the monitor did not come back"
 wait_for mapped "$viewer" >/dev/null || fail "the viewer did not come back"
-sleep 0.5
-[ "$(frame "$monitor")" = "$monitor_frame" ] ||
+# Each is placed again once the window manager has framed it, which on a busy machine and
+# under the sanitizers can take a while.
+framed_at() { [ "$(frame "$1")" = "$2" ] && echo yes; }
+wait_for --tries 50 framed_at "$monitor" "$monitor_frame" >/dev/null ||
     fail "the monitor came back at $(frame "$monitor"), not $monitor_frame"
-[ "$(frame "$viewer")" = "$viewer_frame" ] ||
+wait_for --tries 50 framed_at "$viewer" "$viewer_frame" >/dev/null ||
     fail "the viewer came back at $(frame "$viewer"), not $viewer_frame"
 skips_taskbar "$monitor" && skips_taskbar "$viewer" || fail "a taskbar entry came back"
 wait_for active_is "$main" >/dev/null || fail "the restored game's keyboard went elsewhere"
