@@ -76,12 +76,18 @@ bool ScreenPlacement::CheckFrame() {
 
 void ScreenPlacement::Showing() {
     if (when_ == When::kFirstShowing && placedOnce_) return;
+    const bool shownBefore = placedOnce_;
     placedOnce_ = true;
     QMargins border = WindowFrame(window_);
     if (border.isNull() && window_->parentWidget() != nullptr)
         border = WindowFrame(window_->parentWidget()->window());
-    // Not mapped yet: its position is where its frame is to be.
-    Place(QRect(window_->pos(), window_->size().grownBy(border)), border);
+    // Not mapped yet: its position is where its frame is to be. A window shown before comes
+    // back around its inside's last place: Qt's idea of its frame may have gone meanwhile, and
+    // its position with it.
+    const QPoint corner = shownBefore
+                              ? window_->geometry().topLeft() - QPoint(border.left(), border.top())
+                              : window_->pos();
+    Place(QRect(corner, window_->size().grownBy(border)), border);
     frameCheckPending_ = true;
     frameLooks_ = 0;
     frameWatch_->start();
