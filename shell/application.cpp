@@ -15,6 +15,8 @@ void PreferX11Platform() {
 
 namespace {
 
+// The handler in place before Qt started; a message handler is a plain function, so it
+// finds the one to pass messages on to here.
 QtMessageHandler handlerBeforeStart = nullptr;
 
 void DropRuntimeFolderComplaints(QtMsgType type, const QMessageLogContext& context,
@@ -30,8 +32,7 @@ StartWithoutRuntimeFolder::StartWithoutRuntimeFolder() {
     active_ = true;
     if (qEnvironmentVariableIsSet("TMPDIR")) tempFolder_ = qgetenv("TMPDIR");
     qputenv("TMPDIR", "/dev/null");  // no folder can be made under it
-    previousHandler_ = qInstallMessageHandler(DropRuntimeFolderComplaints);
-    handlerBeforeStart = previousHandler_;
+    handlerBeforeStart = qInstallMessageHandler(DropRuntimeFolderComplaints);
 }
 
 void StartWithoutRuntimeFolder::Restore() {
@@ -41,7 +42,7 @@ void StartWithoutRuntimeFolder::Restore() {
         qunsetenv("TMPDIR");
     else
         qputenv("TMPDIR", tempFolder_);
-    qInstallMessageHandler(previousHandler_);
+    qInstallMessageHandler(handlerBeforeStart);
     handlerBeforeStart = nullptr;
 }
 

@@ -28,7 +28,6 @@ class StartWithoutRuntimeFolder {
   private:
     bool active_ = false;
     QByteArray tempFolder_;  // TMPDIR as it was; null when unset
-    QtMessageHandler previousHandler_ = nullptr;
 };
 
 class Application : private StartWithoutRuntimeFolder, public QApplication {
