@@ -1,7 +1,9 @@
 #include "desktop_icons.h"
 
-#include <QPainter>
+#include "canvas.h"
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cmath>
 
 #include "mofu_figure.h"
@@ -42,14 +44,11 @@ QRectF BodyBox(int size) {
 }
 
 QImage Paint(int size) {
-    QImage canvas(size, size, QImage::Format_ARGB32);
-    canvas.fill(Qt::transparent);
-    QPainter painter(&canvas);
+    Canvas painter(size, size);
     // The smallest size is drawn aliased, pixel by pixel: its eyes would blur into grey.
-    painter.setRenderHint(QPainter::Antialiasing, size > kAliasedUpTo);
+    painter.SetAntialiased(size > kAliasedUpTo);
     PaintMofu(painter, BodyBox(size), DesktopLook(size));
-    painter.end();
-    return canvas;
+    return painter.ToArgb32();
 }
 
 // Each pixel becomes wholly opaque in its own colour, or wholly clear.
@@ -84,6 +83,46 @@ QImage WithRim(const QImage& hard, const QColor& outline) {
     return out;
 }
 
+// How much of source pixel `j` falls in target pixel `i` when `from` pixels shrink to
+// `to`, measured on a grid of from * to steps across the picture.
+int64_t Overlap(int i, int j, int from, int to) {
+    const int64_t lo = std::max<int64_t>(static_cast<int64_t>(i) * from, static_cast<int64_t>(j) * to);
+    const int64_t hi =
+        std::min<int64_t>(static_cast<int64_t>(i + 1) * from, static_cast<int64_t>(j + 1) * to);
+    return std::max<int64_t>(hi - lo, 0);
+}
+
+// `image` shrunk to `size` square, each pixel the average of the area it covers, weighted
+// by alpha: whole-number arithmetic, the same on every processor.
+QImage Shrunk(const QImage& image, int size) {
+    const int from = image.width();
+    QImage out(size, size, QImage::Format_ARGB32);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            int64_t weight = 0;
+            int64_t alpha = 0;
+            std::array<int64_t, 3> colour = {0, 0, 0};
+            for (int sy = y * from / size; sy < std::min(from, ((y + 1) * from + size - 1) / size); ++sy) {
+                for (int sx = x * from / size; sx < std::min(from, ((x + 1) * from + size - 1) / size); ++sx) {
+                    const int64_t w = Overlap(x, sx, from, size) * Overlap(y, sy, from, size);
+                    const QRgb p = image.pixel(sx, sy);
+                    weight += w;
+                    alpha += w * qAlpha(p);
+                    colour[0] += w * qAlpha(p) * qRed(p);
+                    colour[1] += w * qAlpha(p) * qGreen(p);
+                    colour[2] += w * qAlpha(p) * qBlue(p);
+                }
+            }
+            const auto part = [&](int64_t sum) {
+                return alpha == 0 ? 0 : static_cast<int>((sum + alpha / 2) / alpha);
+            };
+            out.setPixel(x, y, qRgba(part(colour[0]), part(colour[1]), part(colour[2]),
+                                     static_cast<int>((alpha + weight / 2) / weight)));
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 QString DesktopIconPath(int size) {
@@ -98,8 +137,7 @@ QImage DesktopIcon(int size) {
 }
 
 QImage DesktopIconSilhouette(int size) {
-    return HardEdged(Paint(kLargest).scaled(size, size, Qt::IgnoreAspectRatio,
-                                            Qt::SmoothTransformation));
+    return HardEdged(Shrunk(Paint(kLargest), size));
 }
 
 }  // namespace mofu::art

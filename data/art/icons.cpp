@@ -1,7 +1,6 @@
 #include "icons.h"
 
-#include <QPainter>
-#include <QPainterPath>
+#include "canvas.h"
 
 #include "mofu_figure.h"
 #include "ornaments.h"
@@ -43,25 +42,18 @@ QRectF WindowIconBody(int size) {
 
 QImage ProgramIcon() {
     constexpr int kSize = 64;
-    QImage canvas(kSize, kSize, QImage::Format_RGB32);
-    canvas.fill(Qt::black);
-    QPainter painter(&canvas);
-    painter.setRenderHint(QPainter::Antialiasing);
+    Canvas painter(kSize, kSize, QColor(0, 0, 0));
     PaintMofu(painter, QRectF(8, 12, 48, 44), IconMofuLook());
     PaintTwinkle(painter, QPointF(9, 9), 5.5, QColor(255, 255, 0));
     PaintTwinkle(painter, QPointF(56, 14), 4.0, QColor(255, 255, 0));
     PaintTwinkle(painter, QPointF(53, 4), 2.5, QColor(255, 0, 0));
-    painter.end();
-    return ReduceToPalette(canvas, {Vga::Black, Vga::Maroon, Vga::Red, Vga::Olive, Vga::Yellow});
+    return ReduceToPalette(painter.ToRgb32(), {Vga::Black, Vga::Maroon, Vga::Red, Vga::Olive, Vga::Yellow});
 }
 
 QImage WindowIcon16(int size) {
-    QImage canvas(size, size, QImage::Format_ARGB32);
-    canvas.fill(Qt::transparent);
-    QPainter painter(&canvas);
-    painter.setRenderHint(QPainter::Antialiasing);
+    Canvas painter(size, size);
     PaintMofu(painter, WindowIconBody(size), WindowIcon16Look(size));
-    painter.end();
+    const QImage canvas = painter.ToArgb32();
     // Hard edges: a pixel is either the critter's colour or the clear teal.
     QImage opaque(size, size, QImage::Format_RGB32);
     opaque.fill(VgaColour(Vga::Teal));
@@ -76,13 +68,9 @@ QImage WindowIcon16(int size) {
 }
 
 QImage WindowIconFull(int size) {
-    QImage canvas(size, size, QImage::Format_ARGB32);
-    canvas.fill(Qt::transparent);
-    QPainter painter(&canvas);
-    painter.setRenderHint(QPainter::Antialiasing);
+    Canvas painter(size, size);
     PaintMofu(painter, WindowIconBody(size), WindowIconLook(size));
-    painter.end();
-    return canvas;
+    return painter.ToArgb32();
 }
 
 QImage WithTealTransparent(const QImage& indexed) {

@@ -4,7 +4,8 @@
 #include <QRadialGradient>
 #include <array>
 #include <cmath>
-#include <numbers>
+
+#include "exact_trig.h"
 
 namespace mofu::art {
 
@@ -41,23 +42,27 @@ MofuLook IconMofuLook() {
 QPainterPath MofuOutline(const QRectF& body, const MofuLook& look) {
     // Scallops: |cos| has sharp valleys and round crests, like a cloud's edge.
     // The crests differ a little in height, as tufts of fur do.
+    // Angles in whole quarter degrees, so that our own sine table gives every corner.
     constexpr int kSteps = 720;
+    constexpr int kStep = kQuarterDegreesPerTurn / kSteps;
     constexpr std::array<double, 7> kCrest = {1.0, 0.7, 0.95, 0.8, 1.0, 0.75, 0.9};
-    const double pi = std::numbers::pi;
-    const double half = look.fluffBumps / 2.0;
     const QPointF centre = body.center();
     const double rx = body.width() / 2.0;
     const double ry = body.height() / 2.0;
     QPainterPath path;
     for (int i = 0; i < kSteps; ++i) {
-        const double fromCrown = 2 * pi * i / kSteps;
-        const double angle = fromCrown - pi / 2;
-        const auto bump = static_cast<size_t>(std::floor(half * fromCrown / pi + 0.5));
+        const int fromCrown = kStep * i;
+        const int angle = fromCrown - kQuarterDegreesPerTurn / 4;
+        // The scallop's phase, half the bumps times the angle from the crown, and the
+        // tuft it lies in, counted from the crown.
+        const int phase = look.fluffBumps * fromCrown / 2;
+        const auto bump = static_cast<size_t>((look.fluffBumps * fromCrown + kQuarterDegreesPerTurn / 2) /
+                                              kQuarterDegreesPerTurn);
         const double crest = kCrest[bump % kCrest.size()];
-        const double scallop =
-            1.0 - look.fluffDepth + look.fluffDepth * crest * std::abs(std::cos(half * fromCrown));
-        const QPointF point(centre.x() + rx * scallop * std::cos(angle),
-                            centre.y() + ry * scallop * std::sin(angle));
+        const double scallop = 1.0 - look.fluffDepth +
+                               look.fluffDepth * crest * std::abs(CosQuarterDegrees(phase));
+        const QPointF point(centre.x() + rx * scallop * CosQuarterDegrees(angle),
+                            centre.y() + ry * scallop * SinQuarterDegrees(angle));
         if (i == 0) {
             path.moveTo(point);
         } else {
@@ -68,8 +73,8 @@ QPainterPath MofuOutline(const QRectF& body, const MofuLook& look) {
     return path;
 }
 
-void PaintMofu(QPainter& painter, const QRectF& body, const MofuLook& look) {
-    painter.save();
+void PaintMofu(Canvas& painter, const QRectF& body, const MofuLook& look) {
+    painter.Save();
     const qreal w = body.width();
     const qreal h = body.height();
     const QPointF c = body.center();
@@ -80,41 +85,41 @@ void PaintMofu(QPainter& painter, const QRectF& body, const MofuLook& look) {
     fur.setColorAt(0.55, look.bodyLight);
     fur.setColorAt(1.0, look.bodyShade);
     const QPainterPath outline = MofuOutline(body, look);
-    painter.setPen(
-        QPen(look.outline, look.outlineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.setBrush(fur);
-    painter.drawPath(outline);
+    painter.SetPen(
+        MakePen(look.outline, look.outlineWidth, Cap::Round, Join::Round));
+    painter.SetBrush(fur);
+    painter.DrawPath(outline);
 
     // One curl of fur sticking up from the crown.
     QPainterPath curl;
     curl.moveTo(c.x() - 0.02 * w, body.top() + 0.08 * h);
     curl.cubicTo(c.x() - 0.06 * w, body.top() - 0.06 * h, c.x() + 0.12 * w, body.top() - 0.11 * h,
                  c.x() + 0.14 * w, body.top() - 0.03 * h);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(
-        QPen(look.outline, look.curlWidth + 2 * look.outlineWidth, Qt::SolidLine, Qt::RoundCap));
-    painter.drawPath(curl);
-    painter.setPen(QPen(look.bodyLight, look.curlWidth, Qt::SolidLine, Qt::RoundCap));
-    painter.drawPath(curl);
+    painter.SetBrush(Brush());
+    painter.SetPen(
+        MakePen(look.outline, look.curlWidth + 2 * look.outlineWidth, Cap::Round));
+    painter.DrawPath(curl);
+    painter.SetPen(MakePen(look.bodyLight, look.curlWidth, Cap::Round));
+    painter.DrawPath(curl);
 
     // Cheeks first, so the eyes and mouth sit on top of them.
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(look.blush);
+    painter.SetPen(Pen::None());
+    painter.SetBrush(look.blush);
     const QSizeF cheek(0.22 * w, 0.12 * h);
     for (const qreal side : {-1.0, 1.0}) {
         const QPointF at(c.x() + side * 0.30 * w, c.y() + 0.17 * h);
-        painter.drawEllipse(QRectF(at - QPointF(cheek.width() / 2, cheek.height() / 2), cheek));
+        painter.DrawEllipse(QRectF(at - QPointF(cheek.width() / 2, cheek.height() / 2), cheek));
     }
 
     // Dot eyes, set low and wide apart.
     const qreal eyeR = 0.07 * w;
     for (const qreal side : {-1.0, 1.0}) {
         const QPointF at(c.x() + side * 0.19 * w, c.y() + 0.04 * h);
-        painter.setBrush(look.eye);
-        painter.drawEllipse(at, eyeR, eyeR * std::min(1.15, h / w * 1.15));
+        painter.SetBrush(look.eye);
+        painter.DrawEllipse(at, eyeR, eyeR * std::min(1.15, h / w * 1.15));
         if (look.eyeShine.alpha() > 0) {
-            painter.setBrush(look.eyeShine);
-            painter.drawEllipse(at + QPointF(-0.35 * eyeR, -0.4 * eyeR), 0.4 * eyeR, 0.4 * eyeR);
+            painter.SetBrush(look.eyeShine);
+            painter.DrawEllipse(at + QPointF(-0.35 * eyeR, -0.4 * eyeR), 0.4 * eyeR, 0.4 * eyeR);
         }
     }
 
@@ -126,12 +131,12 @@ void PaintMofu(QPainter& painter, const QRectF& body, const MofuLook& look) {
         mouth.moveTo(m + QPointF(-mw, -0.3 * mw));
         mouth.quadTo(m + QPointF(-mw / 2, mw), m);
         mouth.quadTo(m + QPointF(mw / 2, mw), m + QPointF(mw, -0.3 * mw));
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(
-            QPen(look.mouth, look.mouthWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.drawPath(mouth);
+        painter.SetBrush(Brush());
+        painter.SetPen(
+            MakePen(look.mouth, look.mouthWidth, Cap::Round, Join::Round));
+        painter.DrawPath(mouth);
     }
-    painter.restore();
+    painter.Restore();
 }
 
 }  // namespace mofu::art

@@ -3,9 +3,10 @@
 #pragma once
 
 #include <QColor>
-#include <QPainter>
 #include <QPainterPath>
 #include <QRectF>
+
+#include "canvas.h"
 
 namespace mofu::art {
 
@@ -30,7 +31,7 @@ MofuLook SoftMofuLook();
 MofuLook IconMofuLook();
 
 // Draws the critter so that its fur fills `body` (the ellipse's box).
-void PaintMofu(QPainter& painter, const QRectF& body, const MofuLook& look);
+void PaintMofu(Canvas& painter, const QRectF& body, const MofuLook& look);
 
 // The fur's outline alone, for silhouettes.
 QPainterPath MofuOutline(const QRectF& body, const MofuLook& look);

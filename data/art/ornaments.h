@@ -2,18 +2,19 @@
 #pragma once
 
 #include <QColor>
-#include <QPainter>
 #include <QPointF>
+
+#include "canvas.h"
 
 namespace mofu::art {
 
 // A four-pointed twinkle centred on `at`.
-void PaintTwinkle(QPainter& painter, QPointF at, qreal radius, const QColor& colour);
+void PaintTwinkle(Canvas& painter, QPointF at, qreal radius, const QColor& colour);
 
 // A heart `size` across, centred on `centre`.
-void PaintHeart(QPainter& painter, QPointF centre, qreal size, const QColor& colour);
+void PaintHeart(Canvas& painter, QPointF centre, qreal size, const QColor& colour);
 
 // A five-petal flower with a yellow middle.
-void PaintFlower(QPainter& painter, QPointF at, qreal radius, const QColor& petals);
+void PaintFlower(Canvas& painter, QPointF at, qreal radius, const QColor& petals);
 
 }  // namespace mofu::art

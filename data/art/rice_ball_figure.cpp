@@ -62,8 +62,8 @@ QPainterPath RiceBallOutline(const QRectF& box) {
     return RoundedPolygon(corners, 0.36);
 }
 
-void PaintRiceBall(QPainter& painter, const QRectF& box, const RiceBallLook& look) {
-    painter.save();
+void PaintRiceBall(Canvas& painter, const QRectF& box, const RiceBallLook& look) {
+    painter.Save();
     const qreal w = box.width();
     const qreal h = box.height();
     const QPointF c = box.center();
@@ -73,13 +73,17 @@ void PaintRiceBall(QPainter& painter, const QRectF& box, const RiceBallLook& loo
     light.setColorAt(0.0, look.riceLight);
     light.setColorAt(0.5, look.riceLight);
     light.setColorAt(1.0, look.riceShade);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(light);
-    painter.drawPath(rice);
+    painter.SetPen(Pen::None());
+    painter.SetBrush(light);
+    painter.DrawPath(rice);
 
     if (look.grains) {
         // Grains as soft little ovals, each at its own angle, in the rice's shade.
-        constexpr std::array<std::array<qreal, 3>, 9> kGrains = {{{-0.05, -0.38, 30},
+        struct Grain {
+            qreal x, y;
+            int degrees;
+        };
+        constexpr std::array<Grain, 9> kGrains = {{{-0.05, -0.38, 30},
                                                                   {0.1, -0.26, -40},
                                                                   {-0.2, -0.14, 70},
                                                                   {0.28, -0.08, 20},
@@ -88,44 +92,44 @@ void PaintRiceBall(QPainter& painter, const QRectF& box, const RiceBallLook& loo
                                                                   {-0.02, -0.18, 0},
                                                                   {-0.3, 0.3, 10},
                                                                   {0.33, 0.36, -60}}};
-        painter.setBrush(look.riceShade);
-        for (const auto& [gx, gy, angle] : kGrains) {
-            painter.save();
-            painter.translate(c.x() + gx * w, c.y() + gy * h);
-            painter.rotate(angle);
-            painter.drawEllipse(QPointF(0, 0), 0.035 * w, 0.016 * w);
-            painter.restore();
+        painter.SetBrush(look.riceShade);
+        for (const auto& [gx, gy, degrees] : kGrains) {
+            painter.Save();
+            painter.Translate(QPointF(c.x() + gx * w, c.y() + gy * h));
+            painter.Rotate(degrees);
+            painter.DrawEllipse(QPointF(0, 0), 0.035 * w, 0.016 * w);
+            painter.Restore();
         }
     }
 
     // The nori band wraps the bottom middle.
-    painter.save();
-    painter.setClipPath(rice);
+    painter.Save();
+    painter.SetClipPath(rice);
     const QRectF band(c.x() - 0.25 * w, box.top() + 0.64 * h, 0.5 * w, 0.5 * h);
-    painter.setBrush(look.nori);
-    painter.drawRoundedRect(band, 0.05 * w, 0.05 * w);
-    painter.setBrush(look.noriSheen);
-    painter.drawRect(QRectF(band.left() + 0.12 * band.width(), band.top() + 0.12 * h * 0.5,
+    painter.SetBrush(look.nori);
+    painter.DrawRoundedRect(band, 0.05 * w, 0.05 * w);
+    painter.SetBrush(look.noriSheen);
+    painter.DrawRect(QRectF(band.left() + 0.12 * band.width(), band.top() + 0.12 * h * 0.5,
                             0.12 * band.width(), 0.5 * h));
-    painter.restore();
+    painter.Restore();
 
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(
-        QPen(look.outline, look.outlineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.drawPath(rice);
+    painter.SetBrush(Brush());
+    painter.SetPen(
+        MakePen(look.outline, look.outlineWidth, Cap::Round, Join::Round));
+    painter.DrawPath(rice);
 
     // Face between the top corner and the nori.
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(look.blush);
+    painter.SetPen(Pen::None());
+    painter.SetBrush(look.blush);
     const QSizeF cheek(0.18 * w, 0.1 * h);
     for (const qreal side : {-1.0, 1.0}) {
         const QPointF at(c.x() + side * 0.29 * w, c.y() + 0.12 * h);
-        painter.drawEllipse(QRectF(at - QPointF(cheek.width() / 2, cheek.height() / 2), cheek));
+        painter.DrawEllipse(QRectF(at - QPointF(cheek.width() / 2, cheek.height() / 2), cheek));
     }
     const qreal eyeR = 0.06 * w;
-    painter.setBrush(look.eye);
+    painter.SetBrush(look.eye);
     for (const qreal side : {-1.0, 1.0}) {
-        painter.drawEllipse(QPointF(c.x() + side * 0.17 * w, c.y() + 0.0 * h), eyeR,
+        painter.DrawEllipse(QPointF(c.x() + side * 0.17 * w, c.y() + 0.0 * h), eyeR,
                             eyeR * std::min(1.15, h / w * 1.2));
     }
     if (look.mouthWidth > 0) {
@@ -134,11 +138,11 @@ void PaintRiceBall(QPainter& painter, const QRectF& box, const RiceBallLook& loo
         QPainterPath mouth;
         mouth.moveTo(m + QPointF(-mw, 0));
         mouth.quadTo(m + QPointF(0, 1.2 * mw), m + QPointF(mw, 0));
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(look.mouth, look.mouthWidth, Qt::SolidLine, Qt::RoundCap));
-        painter.drawPath(mouth);
+        painter.SetBrush(Brush());
+        painter.SetPen(MakePen(look.mouth, look.mouthWidth, Cap::Round));
+        painter.DrawPath(mouth);
     }
-    painter.restore();
+    painter.Restore();
 }
 
 }  // namespace mofu::art

@@ -4,9 +4,10 @@
 #pragma once
 
 #include <QColor>
-#include <QPainter>
 #include <QPainterPath>
 #include <QRectF>
+
+#include "canvas.h"
 
 namespace mofu::art {
 
@@ -29,6 +30,6 @@ RiceBallLook SoftRiceBallLook();
 // The rice's outline: a triangle with well-rounded corners filling `box`.
 QPainterPath RiceBallOutline(const QRectF& box);
 
-void PaintRiceBall(QPainter& painter, const QRectF& box, const RiceBallLook& look);
+void PaintRiceBall(Canvas& painter, const QRectF& box, const RiceBallLook& look);
 
 }  // namespace mofu::art

@@ -1,7 +1,7 @@
 #include "tile_strip.h"
 
 #include <QLinearGradient>
-#include <QPainter>
+#include "canvas.h"
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <array>
@@ -32,55 +32,49 @@ const QColor kCursorLight(255, 246, 190);
 const QPointF kHoleCentre(16.0, 16.0);
 constexpr qreal kHoleRadius = 13.5;
 
-QImage NewTile(QImage::Format format = QImage::Format_ARGB32_Premultiplied) {
-    QImage tile(kTileSize, kTileSize, format);
-    tile.fill(Qt::transparent);
-    return tile;
+Canvas NewTile() {
+    return Canvas(kTileSize, kTileSize);
 }
 
 // One padded quilt square: lighter in the middle, a seam along its edges.
-void PaintFace(QPainter& painter) {
+void PaintFace(Canvas& painter) {
     QRadialGradient pad(QPointF(13, 12), 24);
     pad.setColorAt(0.0, kFaceLight);
     pad.setColorAt(0.55, kFace);
     pad.setColorAt(1.0, kFaceShade);
-    painter.fillRect(QRectF(0, 0, kTileSize, kTileSize), pad);
-    painter.fillRect(QRectF(0, kTileSize - 1, kTileSize, 1), kSeam);
-    painter.fillRect(QRectF(kTileSize - 1, 0, 1, kTileSize), kSeam);
+    painter.FillRect(QRectF(0, 0, kTileSize, kTileSize), pad);
+    painter.FillRect(QRectF(0, kTileSize - 1, kTileSize, 1), kSeam);
+    painter.FillRect(QRectF(kTileSize - 1, 0, 1, kTileSize), kSeam);
 }
 
 QImage FrameTile() {
-    QImage tile = NewTile();
-    QPainter painter(&tile);
-    painter.setRenderHint(QPainter::Antialiasing);
+    Canvas painter = NewTile();
     PaintFace(painter);
-    QPen stitch(kStitch, 1.0, Qt::CustomDashLine, Qt::FlatCap);
-    stitch.setDashPattern({2.0, 2.0});
-    painter.setPen(stitch);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(3.5, 3.5, 24, 24), 4, 4);
+    Pen stitch = MakePen(kStitch, 1.0, Cap::Flat);
+    stitch.style.dashes = {2.0, 2.0};
+    painter.SetPen(stitch);
+    painter.SetBrush(Brush());
+    painter.DrawRoundedRect(QRectF(3.5, 3.5, 24, 24), 4, 4);
     PaintHeart(painter, QPointF(15.5, 15.5), 9, kHeart);
-    return tile;
+    return painter.ToRgb32();
 }
 
 QImage HoleTile() {
-    QImage tile = NewTile();
-    QPainter painter(&tile);
-    painter.setRenderHint(QPainter::Antialiasing);
+    Canvas painter = NewTile();
     PaintFace(painter);
     // A soft raised rim, then the recess: its upper wall in shade, light
     // gathering towards the bottom.
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(kHoleRim);
-    painter.drawEllipse(kHoleCentre + QPointF(0, 0.5), kHoleRadius + 1.0, kHoleRadius + 1.0);
+    painter.SetPen(Pen::None());
+    painter.SetBrush(kHoleRim);
+    painter.DrawEllipse(kHoleCentre + QPointF(0, 0.5), kHoleRadius + 1.0, kHoleRadius + 1.0);
     QLinearGradient depth(QPointF(0, kHoleCentre.y() - kHoleRadius),
                           QPointF(0, kHoleCentre.y() + kHoleRadius));
     depth.setColorAt(0.0, kHoleDeep);
     depth.setColorAt(0.45, kHole);
     depth.setColorAt(1.0, kHoleLit);
-    painter.setBrush(depth);
-    painter.drawEllipse(kHoleCentre, kHoleRadius, kHoleRadius);
-    return tile;
+    painter.SetBrush(depth);
+    painter.DrawEllipse(kHoleCentre, kHoleRadius, kHoleRadius);
+    return painter.ToRgb32();
 }
 
 // `layer` composed over `under`, both premultiplied.
@@ -92,23 +86,20 @@ QRgb Over(QRgb layer, QRgb under) {
 }
 
 QImage CursorTile(const QImage& hole) {
-    QImage layer = NewTile();
-    {
-        QPainter painter(&layer);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(kCursor, 2.0));
-        painter.drawEllipse(kHoleCentre, kHoleRadius + 0.5, kHoleRadius + 0.5);
-        // A small arrow pointing down into the hole.
-        QPainterPath arrow;
-        arrow.moveTo(11, 12);
-        arrow.lineTo(21, 12);
-        arrow.lineTo(16, 19);
-        arrow.closeSubpath();
-        painter.setPen(QPen(kCursor, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.setBrush(kCursorLight);
-        painter.drawPath(arrow);
-    }
+    Canvas painter = NewTile();
+    painter.SetBrush(Brush());
+    painter.SetPen(MakePen(kCursor, 2.0));
+    painter.DrawEllipse(kHoleCentre, kHoleRadius + 0.5, kHoleRadius + 0.5);
+    // A small arrow pointing down into the hole.
+    QPainterPath arrow;
+    arrow.moveTo(11, 12);
+    arrow.lineTo(21, 12);
+    arrow.lineTo(16, 19);
+    arrow.closeSubpath();
+    painter.SetPen(MakePen(kCursor, 1.5, Cap::Round, Join::Round));
+    painter.SetBrush(kCursorLight);
+    painter.DrawPath(arrow);
+    const QImage layer = painter.ToPremultiplied();
     QImage tile(kTileSize, kTileSize, QImage::Format_RGB32);
     for (int y = 0; y < kTileSize; ++y) {
         for (int x = 0; x < kTileSize; ++x) {
@@ -119,7 +110,7 @@ QImage CursorTile(const QImage& hole) {
     return tile;
 }
 
-using PaintPiece = std::function<void(QPainter&, const QRectF&)>;
+using PaintPiece = std::function<void(Canvas&, const QRectF&)>;
 
 // The three frames of a side, each opaque on the union of all three shapes
 // (grown one pixel upwards) and teal elsewhere.
@@ -127,10 +118,9 @@ std::array<QImage, 3> PieceFrames(const QImage& hole, const PaintPiece& paint,
                                   const std::array<QRectF, 3>& boxes) {
     std::array<QImage, 3> layers;
     for (size_t k = 0; k < boxes.size(); ++k) {
-        layers[k] = NewTile();
-        QPainter painter(&layers[k]);
-        painter.setRenderHint(QPainter::Antialiasing);
+        Canvas painter = NewTile();
         paint(painter, boxes[k]);
+        layers[k] = painter.ToPremultiplied();
     }
     auto covered = [&](int x, int y) {
         if (y < 0 || y >= kTileSize) return false;
@@ -170,23 +160,28 @@ std::array<QRectF, 3> SquashBoxes(qreal width, qreal height, qreal bottom) {
 }  // namespace
 
 QImage TileStrip() {
-    const QImage hole = HoleTile().convertToFormat(QImage::Format_RGB32);
+    const QImage hole = HoleTile();
     const MofuLook mofu = SoftMofuLook();
     const RiceBallLook riceBall = SoftRiceBallLook();
     const auto mofuFrames = PieceFrames(
-        hole, [&](QPainter& p, const QRectF& box) { PaintMofu(p, box, mofu); },
+        hole, [&](Canvas& p, const QRectF& box) { PaintMofu(p, box, mofu); },
         SquashBoxes(24.0, 21.5, 29.0));
     const auto riceFrames = PieceFrames(
-        hole, [&](QPainter& p, const QRectF& box) { PaintRiceBall(p, box, riceBall); },
+        hole, [&](Canvas& p, const QRectF& box) { PaintRiceBall(p, box, riceBall); },
         SquashBoxes(23.0, 21.0, 28.0));
 
     const std::array<QImage, kTileCount> tiles = {
         mofuFrames[0], mofuFrames[1],    mofuFrames[2],
         riceFrames[0], riceFrames[1],    riceFrames[2],
-        hole,          CursorTile(hole), FrameTile().convertToFormat(QImage::Format_RGB32)};
+        hole,          CursorTile(hole), FrameTile()};
     QImage strip(kTileSize * kTileCount, kTileSize, QImage::Format_RGB32);
-    QPainter painter(&strip);
-    for (int i = 0; i < kTileCount; ++i) painter.drawImage(i * kTileSize, 0, tiles[i]);
+    for (int i = 0; i < kTileCount; ++i) {
+        for (int y = 0; y < kTileSize; ++y) {
+            for (int x = 0; x < kTileSize; ++x) {
+                strip.setPixel(i * kTileSize + x, y, tiles[static_cast<size_t>(i)].pixel(x, y));
+            }
+        }
+    }
     return strip;
 }
 

@@ -3,7 +3,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QLinearGradient>
-#include <QPainter>
+#include "canvas.h"
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <array>
@@ -34,15 +34,15 @@ QFont TitleFont(int pixelSize) {
     return font;
 }
 
-void PaintSky(QPainter& painter) {
+void PaintSky(Canvas& painter) {
     QLinearGradient sky(0, 0, 0, kScreenHeight);
     sky.setColorAt(0.0, QColor(160, 210, 250));
     sky.setColorAt(0.5, QColor(214, 224, 255));
     sky.setColorAt(0.85, QColor(255, 216, 232));
-    painter.fillRect(0, 0, kScreenWidth, kScreenHeight, sky);
+    painter.FillRect(QRectF(0, 0, kScreenWidth, kScreenHeight), sky);
 }
 
-void PaintCloud(QPainter& painter, QPointF at, qreal scale) {
+void PaintCloud(Canvas& painter, QPointF at, qreal scale) {
     QPainterPath cloud;
     cloud.setFillRule(Qt::WindingFill);
     const std::array<QRectF, 5> puffs = {QRectF(-30, -6, 24, 18), QRectF(-16, -18, 28, 28),
@@ -51,16 +51,16 @@ void PaintCloud(QPainter& painter, QPointF at, qreal scale) {
     for (const QRectF& puff : puffs) {
         cloud.addEllipse(QRectF(puff.topLeft() * scale, puff.size() * scale).translated(at));
     }
-    painter.save();
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(226, 222, 250, 200));
-    painter.drawPath(cloud.translated(0, 2 * scale));
-    painter.setBrush(QColor(255, 255, 255, 235));
-    painter.drawPath(cloud.simplified());
-    painter.restore();
+    painter.Save();
+    painter.SetPen(Pen::None());
+    painter.SetBrush(QColor(226, 222, 250, 200));
+    painter.DrawPath(cloud.translated(0, 2 * scale));
+    painter.SetBrush(QColor(255, 255, 255, 235));
+    painter.DrawPath(cloud);  // the winding rule fills the overlaps once
+    painter.Restore();
 }
 
-void PaintHills(QPainter& painter) {
+void PaintHills(Canvas& painter) {
     QPainterPath back;
     back.moveTo(0, 196);
     back.cubicTo(60, 176, 120, 184, 170, 196);
@@ -68,7 +68,7 @@ void PaintHills(QPainter& painter) {
     back.lineTo(288, 256);
     back.lineTo(0, 256);
     back.closeSubpath();
-    painter.fillPath(back, QColor(206, 236, 186));
+    painter.FillPath(back, QColor(206, 236, 186));
 
     QPainterPath front;
     front.moveTo(0, 214);
@@ -80,31 +80,31 @@ void PaintHills(QPainter& painter) {
     QLinearGradient grass(0, 200, 0, 256);
     grass.setColorAt(0.0, QColor(176, 222, 150));
     grass.setColorAt(1.0, QColor(150, 204, 128));
-    painter.fillPath(front, grass);
+    painter.FillPath(front, grass);
     // A lit edge along the top of the front hill.
-    painter.save();
-    painter.setPen(QPen(QColor(222, 246, 200), 2.0));
-    painter.setBrush(Qt::NoBrush);
+    painter.Save();
+    painter.SetPen(MakePen(QColor(222, 246, 200), 2.0));
+    painter.SetBrush(Brush());
     QPainterPath ridge;
     ridge.moveTo(0, 215);
     ridge.cubicTo(70, 201, 150, 205, 200, 213);
     ridge.cubicTo(240, 219, 270, 209, 288, 207);
-    painter.drawPath(ridge);
-    painter.restore();
+    painter.DrawPath(ridge);
+    painter.Restore();
 }
 
-void PaintShadow(QPainter& painter, QPointF centre, qreal width) {
+void PaintShadow(Canvas& painter, QPointF centre, qreal width) {
     QRadialGradient shade(centre, width / 2);
     shade.setColorAt(0.0, QColor(70, 130, 70, 110));
     shade.setColorAt(1.0, QColor(70, 130, 70, 0));
-    painter.save();
-    painter.translate(centre);
-    painter.scale(1.0, 0.22);
-    painter.translate(-centre);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(shade);
-    painter.drawEllipse(centre, width / 2, width / 2);
-    painter.restore();
+    painter.Save();
+    painter.Translate(centre);
+    painter.Scale(1.0, 0.22);
+    painter.Translate(-centre);
+    painter.SetPen(Pen::None());
+    painter.SetBrush(shade);
+    painter.DrawEllipse(centre, width / 2, width / 2);
+    painter.Restore();
 }
 
 // Text as an outline path, so that it can be stroked and filled like a shape.
@@ -114,60 +114,58 @@ QPainterPath TextPath(const QString& text, const QFont& font, QPointF baseline) 
     return path;
 }
 
-void PaintTitle(QPainter& painter) {
+void PaintTitle(Canvas& painter) {
     const QString title = QStringLiteral("もふつみき");
     const std::array<QColor, 5> fills = {QColor(255, 118, 160), QColor(255, 156, 72),
                                          QColor(122, 196, 84), QColor(84, 164, 240),
                                          QColor(172, 118, 224)};
     constexpr std::array<qreal, 5> kLift = {0, -5, 1, -4, 0};
-    constexpr std::array<qreal, 5> kTilt = {-6, 4, -3, 5, -4};
+    constexpr std::array<int, 5> kTilt = {-6, 4, -3, 5, -4};
     const QFont font = TitleFont(50);
     constexpr qreal kAdvance = 49;
     const qreal left = (kScreenWidth - kAdvance * title.size()) / 2;
     for (int i = 0; i < title.size(); ++i) {
         const QPainterPath glyph = TextPath(title.mid(i, 1), font, QPointF(0, 0));
         const QRectF bounds = glyph.boundingRect();
-        painter.save();
-        painter.translate(left + kAdvance * i + kAdvance / 2, 52 + kLift[static_cast<size_t>(i)]);
-        painter.rotate(kTilt[static_cast<size_t>(i)]);
-        painter.translate(-bounds.center());
+        painter.Save();
+        painter.Translate(QPointF(left + kAdvance * i + kAdvance / 2, 52 + kLift[static_cast<size_t>(i)]));
+        painter.Rotate(kTilt[static_cast<size_t>(i)]);
+        painter.Translate(-bounds.center());
         const auto round = [](const QColor& colour, qreal width) {
-            return QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+            return MakePen(colour, width, Cap::Round, Join::Round);
         };
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(round(QColor(150, 96, 140, 120), 11));
-        painter.drawPath(glyph.translated(0, 3));
-        painter.setPen(round(Qt::white, 11));
-        painter.drawPath(glyph);
+        painter.SetBrush(Brush());
+        painter.SetPen(round(QColor(150, 96, 140, 120), 11));
+        painter.DrawPath(glyph.translated(0, 3));
+        painter.SetPen(round(Qt::white, 11));
+        painter.DrawPath(glyph);
         const QColor fill = fills[static_cast<size_t>(i)];
-        painter.setPen(round(fill, 3.2));
-        painter.setBrush(fill);
-        painter.drawPath(glyph);
-        painter.restore();
+        painter.SetPen(round(fill, 3.2));
+        painter.SetBrush(fill);
+        painter.DrawPath(glyph);
+        painter.Restore();
     }
 }
 
-void PaintSubtitle(QPainter& painter) {
+void PaintSubtitle(Canvas& painter) {
     const QString text = QStringLiteral("よっつ ならべたら かち！");
     const QFont font = TitleFont(15);
     QPainterPath path = TextPath(text, font, QPointF(0, 0));
     path.translate(kScreenWidth / 2.0 - path.boundingRect().center().x(), 104);
-    painter.save();
-    painter.setPen(QPen(QColor(255, 255, 255, 230), 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(path);
-    painter.setPen(QPen(QColor(150, 84, 120), 0.6));
-    painter.setBrush(QColor(150, 84, 120));
-    painter.drawPath(path);
-    painter.restore();
+    painter.Save();
+    painter.SetPen(MakePen(QColor(255, 255, 255, 230), 4, Cap::Round, Join::Round));
+    painter.SetBrush(Brush());
+    painter.DrawPath(path);
+    painter.SetPen(MakePen(QColor(150, 84, 120), 0.6));
+    painter.SetBrush(QColor(150, 84, 120));
+    painter.DrawPath(path);
+    painter.Restore();
 }
 
 }  // namespace
 
 QImage TitleScreen() {
-    QImage screen(kScreenWidth, kScreenHeight, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&screen);
-    painter.setRenderHint(QPainter::Antialiasing);
+    Canvas painter(kScreenWidth, kScreenHeight);
     PaintSky(painter);
     PaintCloud(painter, QPointF(46, 132), 1.0);
     PaintCloud(painter, QPointF(246, 142), 0.8);
@@ -212,8 +210,7 @@ QImage TitleScreen() {
 
     PaintTitle(painter);
     PaintSubtitle(painter);
-    painter.end();
-    return screen.convertToFormat(QImage::Format_RGB32);
+    return painter.ToRgb32();
 }
 
 }  // namespace mofu::art
