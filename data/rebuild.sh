@@ -6,7 +6,11 @@
 #
 #   data/rebuild.sh           write the files into data/
 #   data/rebuild.sh --check   make them in a scratch folder and compare them, byte for
-#                             byte, with the files in data/; fails on any difference
+#                             byte, with the files in data/; fails on any difference.
+#                             On an x86-64 machine it also runs the art tool as four other
+#                             processors would (qemu-x86_64, Debian's qemu-user: a plain
+#                             one, two Intel ones with FMA and AVX-512, an AMD one), so a
+#                             picture whose bytes depend on the processor fails anywhere.
 #
 # The art tool is built in the debug preset unless MOFU_ART names one already built.
 set -eu
@@ -42,6 +46,7 @@ fi
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 "$art" "$scratch" >/dev/null
+art_files=$(cd "$scratch" && find . -type f | sort)
 sh data/help/build-chm.sh data/help "$scratch/mofu.chm" >/dev/null
 sh data/help/build-chm.sh tests/platform/japanese-help "$scratch/japanese-help.chm" CP932 >/dev/null
 differ=0
@@ -56,5 +61,35 @@ for file in $(cd "$scratch" && find . -type f | sort); do
     fi
 done
 [ "$made" -gt 0 ] || { echo "nothing was made" >&2; exit 1; }
+
+# The art again on other processors: each file as the committed one.
+cpus="qemu64 Haswell Skylake-Server EPYC-Rome"
+if [ "$(uname -m)" != x86_64 ]; then
+    echo "not an x86-64 machine: the art is not drawn as other processors would" >&2
+    cpus=""
+elif ! command -v qemu-x86_64 >/dev/null; then
+    echo "qemu-x86_64 (Debian package qemu-user) is needed to draw the art as other processors would" >&2
+    exit 1
+fi
+for cpu in $cpus; do
+    emulated="$scratch/on-$cpu"
+    # qemu warns about every processor feature it does not emulate: not our concern.
+    if ! qemu-x86_64 -cpu "$cpu" "$art" "$emulated" >/dev/null 2>"$scratch/$cpu.log"; then
+        grep -v "TCG doesn't support requested feature" "$scratch/$cpu.log" >&2
+        echo "the art tool failed on an emulated $cpu" >&2
+        differ=1
+        continue
+    fi
+    if [ "$(cd "$emulated" && find . -type f | sort)" != "$art_files" ]; then
+        echo "the art tool made other files on an emulated $cpu" >&2
+        differ=1
+    fi
+    for file in $(cd "$emulated" && find . -type f | sort); do
+        if ! cmp -s "$emulated/$file" "data/${file#./}"; then
+            echo "differs when drawn on an emulated $cpu: data/${file#./}" >&2
+            differ=1
+        fi
+    done
+done
 [ "$differ" -eq 0 ] || exit 1
-echo "rebuild check: all $made data files are what their sources make"
+echo "rebuild check: all $made data files are what their sources make${cpus:+, the art also on $cpus}"

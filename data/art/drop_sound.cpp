@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "exact_trig.h"
+
 namespace mofu::art {
 
 std::vector<int16_t> DropSound() {
@@ -19,23 +21,23 @@ std::vector<int16_t> DropSound() {
     uint32_t noiseState = 0x6D6F6675;  // a fixed seed: the file is the same every time
     for (int i = 0; i < count; ++i) {
         const double t = i / kRate;
-        const double pitch = 165.0 + (480.0 - 165.0) * std::exp(-t / 0.028);
+        const double pitch = 165.0 + (480.0 - 165.0) * Exponential(-t / 0.028);
         phase += 2.0 * std::numbers::pi * pitch / kRate;
         const double attack = std::min(1.0, t / 0.004);
         const double tone =
-            (std::sin(phase) + 0.22 * std::sin(2.0 * phase)) * attack * std::exp(-t / 0.045);
+            (Sine(phase) + 0.22 * Sine(2.0 * phase)) * attack * Exponential(-t / 0.045);
 
         noiseState = noiseState * 1664525u + 1013904223u;
         const double white = static_cast<double>(noiseState >> 8) / (1u << 24) * 2.0 - 1.0;
         noiseLowPass += 0.18 * (white - noiseLowPass);  // about 700 Hz: a breath, not a hiss
-        const double puff = noiseLowPass * std::min(1.0, t / 0.002) * std::exp(-t / 0.014);
+        const double puff = noiseLowPass * std::min(1.0, t / 0.002) * Exponential(-t / 0.014);
 
         mix[static_cast<size_t>(i)] = tone + 1.6 * puff;
     }
     // A short fade to silence, then a gentle overall level.
     const int fade = static_cast<int>(0.03 * kRate);
     for (int i = 0; i < fade; ++i) {
-        const double g = 0.5 - 0.5 * std::cos(std::numbers::pi * i / fade);
+        const double g = 0.5 - 0.5 * Cosine(std::numbers::pi * i / fade);
         mix[static_cast<size_t>(count - 1 - i)] *= g;
     }
     double peak = 0.0;

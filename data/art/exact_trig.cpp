@@ -1,5 +1,7 @@
 #include "exact_trig.h"
 
+#include <cmath>
+
 namespace mofu::art {
 namespace {
 
@@ -27,7 +29,41 @@ double SinFirstQuadrant(int quarterDegrees) {
     return CosSeries((2 * kEighth - quarterDegrees) * (kPi / 720.0));
 }
 
+// x less the nearest whole multiple of `period`, whose high part `high` has few
+// enough bits that the multiple times it is exact; `low` is the rest.
+double Reduce(double x, double high, double low, double period) {
+    const double k = std::nearbyint(x / period);
+    return (x - k * high) - k * low;
+}
+
 }  // namespace
+
+double Sine(double radians) {
+    // 2 pi in two parts: 6.28125 has 9 bits, so k * 6.28125 is exact for |k| < 2^44.
+    constexpr double kTwoPiHigh = 6.28125;
+    constexpr double kTwoPiLow = 2.0 * kPi - 6.28125;
+    const double r = Reduce(radians, kTwoPiHigh, kTwoPiLow, 2.0 * kPi);  // -pi to pi
+    // Folded into -pi/2 to pi/2, where sin(pi - r) = sin(r).
+    const double folded = r > kPi / 2 ? kPi - r : (r < -kPi / 2 ? -kPi - r : r);
+    if (folded <= kPi / 4 && folded >= -kPi / 4) return SinSeries(folded);
+    return folded > 0 ? CosSeries(kPi / 2 - folded) : -CosSeries(kPi / 2 + folded);
+}
+
+double Cosine(double radians) {
+    return Sine(radians + kPi / 2);
+}
+
+double Exponential(double x) {
+    // e^x = 2^k e^r with |r| <= ln 2 / 2; ln 2 in two parts as above.
+    constexpr double kLn2 = 0.69314718055994530942;
+    constexpr double kLn2High = 0.693145751953125;  // 16 bits
+    constexpr double kLn2Low = kLn2 - kLn2High;
+    const double k = std::nearbyint(x / kLn2);
+    const double r = (x - k * kLn2High) - k * kLn2Low;
+    double sum = 1.0;
+    for (int n = 20; n >= 1; --n) sum = 1.0 + sum * r / n;
+    return std::ldexp(sum, static_cast<int>(k));
+}
 
 double SinQuarterDegrees(int quarterDegrees) {
     constexpr int kQuarter = kQuarterDegreesPerTurn / 4;

@@ -1,6 +1,6 @@
-// Sine and cosine of whole quarter degrees, the same bits on every processor: only
-// additions, multiplications and divisions, which IEEE arithmetic rounds exactly, and
-// no library call whose last bit depends on the processor's instruction set.
+// Sine, cosine and the exponential, the same bits on every processor: only additions,
+// multiplications and divisions, which IEEE arithmetic rounds exactly, and no library
+// call whose last bit depends on the processor's instruction set.
 #pragma once
 
 namespace mofu::art {
@@ -17,5 +17,12 @@ inline double SinDegrees(int degrees) {
 inline double CosDegrees(int degrees) {
     return CosQuarterDegrees(4 * degrees);
 }
+
+// Of any angle in radians, to about 1e-15 (the drop sound's needs).
+double Sine(double radians);
+double Cosine(double radians);
+
+// e to the power x, for x between -700 and 700, to about 1e-15.
+double Exponential(double x);
 
 }  // namespace mofu::art
