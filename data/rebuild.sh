@@ -13,6 +13,8 @@
 #                             picture whose bytes depend on the processor fails anywhere.
 #
 # The art tool is built in the debug preset unless MOFU_ART names one already built.
+# MOFU_ART_CPUS names the emulated processors (empty for none: a sanitized art tool does
+# not run under qemu-user, its shadow memory does not fit).
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -63,8 +65,10 @@ done
 [ "$made" -gt 0 ] || { echo "nothing was made" >&2; exit 1; }
 
 # The art again on other processors: each file as the committed one.
-cpus="qemu64 Haswell Skylake-Server EPYC-Rome"
-if [ "$(uname -m)" != x86_64 ]; then
+cpus=${MOFU_ART_CPUS-qemu64 Haswell Skylake-Server EPYC-Rome}
+if [ -z "$cpus" ]; then
+    :
+elif [ "$(uname -m)" != x86_64 ]; then
     echo "not an x86-64 machine: the art is not drawn as other processors would" >&2
     cpus=""
 elif ! command -v qemu-x86_64 >/dev/null; then
