@@ -34,8 +34,7 @@ Pen MakePen(const QColor& colour, double width, Cap cap, Join join) {
     return {colour, {width, cap, join, {}}, false};
 }
 
-Canvas::Canvas(int width, int height, const QColor& fill)
-    : width_(width), height_(height) {
+Canvas::Canvas(int width, int height, const QColor& fill) : width_(width), height_(height) {
     const double a = fill.alpha() / 255.0;
     pixels_.assign(static_cast<size_t>(width) * height,
                    {fill.red() / 255.0 * a, fill.green() / 255.0 * a, fill.blue() / 255.0 * a, a});
@@ -48,9 +47,9 @@ void Canvas::Restore() {
 }
 
 void Canvas::SetClipPath(const QPainterPath& path) {
-    state_.clip = std::make_shared<CoverageMask>(
-        Rasterize(FillPolygons(FlattenPath(path, state_.transform)), RuleOf(path), width_,
-                  height_, antialiased_));
+    state_.clip =
+        std::make_shared<CoverageMask>(Rasterize(FillPolygons(FlattenPath(path, state_.transform)),
+                                                 RuleOf(path), width_, height_, antialiased_));
 }
 
 void Canvas::DrawPath(const QPainterPath& path) {
@@ -89,8 +88,7 @@ void Canvas::Draw(const Shape& shape, FillRule rule) {
     Fill(StrokePolygons(shape, style), FillRule::NonZero, Brush(state_.pen.colour));
 }
 
-Canvas::Colour Canvas::BrushColour(const Brush& brush, const Affine& toUser, int x,
-                                   int y) const {
+Canvas::Colour Canvas::BrushColour(const Brush& brush, const Affine& toUser, int x, int y) const {
     const auto premultiplied = [](const QColor& c) {
         const double a = c.alpha() / 255.0;
         return Colour{c.red() / 255.0 * a, c.green() / 255.0 * a, c.blue() / 255.0 * a, a};

@@ -21,16 +21,16 @@ struct Brush {
     enum class Kind { None, Solid, Linear, Radial };
     Kind kind = Kind::None;
     QColor colour;
-    QPointF from;     // the linear gradient's start, or the radial one's centre
-    QPointF to;       // the linear gradient's end
+    QPointF from;  // the linear gradient's start, or the radial one's centre
+    QPointF to;    // the linear gradient's end
     double radius = 0;
     QGradientStops stops;
 
     Brush() = default;
     Brush(const QColor& solid);  // NOLINT: a colour is a brush, as for the painter
     Brush(Qt::GlobalColor solid) : Brush(QColor(solid)) {}  // NOLINT
-    Brush(const QLinearGradient& gradient);  // NOLINT
-    Brush(const QRadialGradient& gradient);  // NOLINT
+    Brush(const QLinearGradient& gradient);                 // NOLINT
+    Brush(const QRadialGradient& gradient);                 // NOLINT
 };
 
 struct Pen {

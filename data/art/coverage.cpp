@@ -6,14 +6,14 @@
 namespace mofu::art {
 namespace {
 
-constexpr int kFix = 256;      // coordinates in 1/256 pixel
-constexpr int kRows = 16;      // sample rows a pixel
+constexpr int kFix = 256;  // coordinates in 1/256 pixel
+constexpr int kRows = 16;  // sample rows a pixel
 constexpr int kRowStep = kFix / kRows;
 
 struct Edge {
     int64_t y0, y1;  // y0 < y1
     int64_t x0, x1;
-    int winding;     // +1 downwards, -1 upwards
+    int winding;  // +1 downwards, -1 upwards
 };
 
 struct Crossing {
@@ -51,15 +51,14 @@ std::vector<Edge> Edges(const std::vector<Polygon>& polygons) {
             edges.push_back({ay, by, ax, bx, winding});
         }
     }
-    std::sort(edges.begin(), edges.end(),
-              [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
+    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
     return edges;
 }
 
 }  // namespace
 
-CoverageMask Rasterize(const std::vector<Polygon>& polygons, FillRule rule, int width,
-                       int height, bool antialiased) {
+CoverageMask Rasterize(const std::vector<Polygon>& polygons, FillRule rule, int width, int height,
+                       bool antialiased) {
     CoverageMask mask;
     mask.width = width;
     mask.height = height;

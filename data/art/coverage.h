@@ -28,7 +28,7 @@ struct CoverageMask {
 
 // Antialiased: each pixel's covered part. Aliased: a pixel is wholly in when its centre
 // is, wholly out when not.
-CoverageMask Rasterize(const std::vector<Polygon>& polygons, FillRule rule, int width,
-                       int height, bool antialiased);
+CoverageMask Rasterize(const std::vector<Polygon>& polygons, FillRule rule, int width, int height,
+                       bool antialiased);
 
 }  // namespace mofu::art

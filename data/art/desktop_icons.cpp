@@ -1,11 +1,11 @@
 #include "desktop_icons.h"
 
-#include "canvas.h"
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 
+#include "canvas.h"
 #include "mofu_figure.h"
 
 namespace mofu::art {
@@ -74,9 +74,9 @@ QImage WithRim(const QImage& hard, const QColor& outline) {
     QImage out = hard;
     for (int y = 0; y < hard.height(); ++y) {
         for (int x = 0; x < hard.width(); ++x) {
-            const bool rim = !IsClear(hard, x, y) &&
-                             (IsClear(hard, x - 1, y) || IsClear(hard, x + 1, y) ||
-                              IsClear(hard, x, y - 1) || IsClear(hard, x, y + 1));
+            const bool rim =
+                !IsClear(hard, x, y) && (IsClear(hard, x - 1, y) || IsClear(hard, x + 1, y) ||
+                                         IsClear(hard, x, y - 1) || IsClear(hard, x, y + 1));
             if (rim) out.setPixel(x, y, outline.rgb());
         }
     }
@@ -86,7 +86,8 @@ QImage WithRim(const QImage& hard, const QColor& outline) {
 // How much of source pixel `j` falls in target pixel `i` when `from` pixels shrink to
 // `to`, measured on a grid of from * to steps across the picture.
 int64_t Overlap(int i, int j, int from, int to) {
-    const int64_t lo = std::max<int64_t>(static_cast<int64_t>(i) * from, static_cast<int64_t>(j) * to);
+    const int64_t lo =
+        std::max<int64_t>(static_cast<int64_t>(i) * from, static_cast<int64_t>(j) * to);
     const int64_t hi =
         std::min<int64_t>(static_cast<int64_t>(i + 1) * from, static_cast<int64_t>(j + 1) * to);
     return std::max<int64_t>(hi - lo, 0);
@@ -102,8 +103,10 @@ QImage Shrunk(const QImage& image, int size) {
             int64_t weight = 0;
             int64_t alpha = 0;
             std::array<int64_t, 3> colour = {0, 0, 0};
-            for (int sy = y * from / size; sy < std::min(from, ((y + 1) * from + size - 1) / size); ++sy) {
-                for (int sx = x * from / size; sx < std::min(from, ((x + 1) * from + size - 1) / size); ++sx) {
+            for (int sy = y * from / size; sy < std::min(from, ((y + 1) * from + size - 1) / size);
+                 ++sy) {
+                for (int sx = x * from / size;
+                     sx < std::min(from, ((x + 1) * from + size - 1) / size); ++sx) {
                     const int64_t w = Overlap(x, sx, from, size) * Overlap(y, sy, from, size);
                     const QRgb p = image.pixel(sx, sy);
                     weight += w;
@@ -116,8 +119,9 @@ QImage Shrunk(const QImage& image, int size) {
             const auto part = [&](int64_t sum) {
                 return alpha == 0 ? 0 : static_cast<int>((sum + alpha / 2) / alpha);
             };
-            out.setPixel(x, y, qRgba(part(colour[0]), part(colour[1]), part(colour[2]),
-                                     static_cast<int>((alpha + weight / 2) / weight)));
+            out.setPixel(x, y,
+                         qRgba(part(colour[0]), part(colour[1]), part(colour[2]),
+                               static_cast<int>((alpha + weight / 2) / weight)));
         }
     }
     return out;

@@ -1,7 +1,6 @@
 #include "icons.h"
 
 #include "canvas.h"
-
 #include "mofu_figure.h"
 #include "ornaments.h"
 #include "palette16.h"
@@ -47,7 +46,8 @@ QImage ProgramIcon() {
     PaintTwinkle(painter, QPointF(9, 9), 5.5, QColor(255, 255, 0));
     PaintTwinkle(painter, QPointF(56, 14), 4.0, QColor(255, 255, 0));
     PaintTwinkle(painter, QPointF(53, 4), 2.5, QColor(255, 0, 0));
-    return ReduceToPalette(painter.ToRgb32(), {Vga::Black, Vga::Maroon, Vga::Red, Vga::Olive, Vga::Yellow});
+    return ReduceToPalette(painter.ToRgb32(),
+                           {Vga::Black, Vga::Maroon, Vga::Red, Vga::Olive, Vga::Yellow});
 }
 
 QImage WindowIcon16(int size) {

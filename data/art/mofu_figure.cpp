@@ -56,11 +56,11 @@ QPainterPath MofuOutline(const QRectF& body, const MofuLook& look) {
         // The scallop's phase, half the bumps times the angle from the crown, and the
         // tuft it lies in, counted from the crown.
         const int phase = look.fluffBumps * fromCrown / 2;
-        const auto bump = static_cast<size_t>((look.fluffBumps * fromCrown + kQuarterDegreesPerTurn / 2) /
-                                              kQuarterDegreesPerTurn);
+        const auto bump = static_cast<size_t>(
+            (look.fluffBumps * fromCrown + kQuarterDegreesPerTurn / 2) / kQuarterDegreesPerTurn);
         const double crest = kCrest[bump % kCrest.size()];
-        const double scallop = 1.0 - look.fluffDepth +
-                               look.fluffDepth * crest * std::abs(CosQuarterDegrees(phase));
+        const double scallop =
+            1.0 - look.fluffDepth + look.fluffDepth * crest * std::abs(CosQuarterDegrees(phase));
         const QPointF point(centre.x() + rx * scallop * CosQuarterDegrees(angle),
                             centre.y() + ry * scallop * SinQuarterDegrees(angle));
         if (i == 0) {
@@ -85,8 +85,7 @@ void PaintMofu(Canvas& painter, const QRectF& body, const MofuLook& look) {
     fur.setColorAt(0.55, look.bodyLight);
     fur.setColorAt(1.0, look.bodyShade);
     const QPainterPath outline = MofuOutline(body, look);
-    painter.SetPen(
-        MakePen(look.outline, look.outlineWidth, Cap::Round, Join::Round));
+    painter.SetPen(MakePen(look.outline, look.outlineWidth, Cap::Round, Join::Round));
     painter.SetBrush(fur);
     painter.DrawPath(outline);
 
@@ -96,8 +95,7 @@ void PaintMofu(Canvas& painter, const QRectF& body, const MofuLook& look) {
     curl.cubicTo(c.x() - 0.06 * w, body.top() - 0.06 * h, c.x() + 0.12 * w, body.top() - 0.11 * h,
                  c.x() + 0.14 * w, body.top() - 0.03 * h);
     painter.SetBrush(Brush());
-    painter.SetPen(
-        MakePen(look.outline, look.curlWidth + 2 * look.outlineWidth, Cap::Round));
+    painter.SetPen(MakePen(look.outline, look.curlWidth + 2 * look.outlineWidth, Cap::Round));
     painter.DrawPath(curl);
     painter.SetPen(MakePen(look.bodyLight, look.curlWidth, Cap::Round));
     painter.DrawPath(curl);
@@ -132,8 +130,7 @@ void PaintMofu(Canvas& painter, const QRectF& body, const MofuLook& look) {
         mouth.quadTo(m + QPointF(-mw / 2, mw), m);
         mouth.quadTo(m + QPointF(mw / 2, mw), m + QPointF(mw, -0.3 * mw));
         painter.SetBrush(Brush());
-        painter.SetPen(
-            MakePen(look.mouth, look.mouthWidth, Cap::Round, Join::Round));
+        painter.SetPen(MakePen(look.mouth, look.mouthWidth, Cap::Round, Join::Round));
         painter.DrawPath(mouth);
     }
     painter.Restore();

@@ -84,14 +84,14 @@ void PaintRiceBall(Canvas& painter, const QRectF& box, const RiceBallLook& look)
             int degrees;
         };
         constexpr std::array<Grain, 9> kGrains = {{{-0.05, -0.38, 30},
-                                                                  {0.1, -0.26, -40},
-                                                                  {-0.2, -0.14, 70},
-                                                                  {0.28, -0.08, 20},
-                                                                  {-0.36, 0.12, -30},
-                                                                  {0.38, 0.2, 60},
-                                                                  {-0.02, -0.18, 0},
-                                                                  {-0.3, 0.3, 10},
-                                                                  {0.33, 0.36, -60}}};
+                                                   {0.1, -0.26, -40},
+                                                   {-0.2, -0.14, 70},
+                                                   {0.28, -0.08, 20},
+                                                   {-0.36, 0.12, -30},
+                                                   {0.38, 0.2, 60},
+                                                   {-0.02, -0.18, 0},
+                                                   {-0.3, 0.3, 10},
+                                                   {0.33, 0.36, -60}}};
         painter.SetBrush(look.riceShade);
         for (const auto& [gx, gy, degrees] : kGrains) {
             painter.Save();
@@ -114,8 +114,7 @@ void PaintRiceBall(Canvas& painter, const QRectF& box, const RiceBallLook& look)
     painter.Restore();
 
     painter.SetBrush(Brush());
-    painter.SetPen(
-        MakePen(look.outline, look.outlineWidth, Cap::Round, Join::Round));
+    painter.SetPen(MakePen(look.outline, look.outlineWidth, Cap::Round, Join::Round));
     painter.DrawPath(rice);
 
     // Face between the top corner and the nori.

@@ -1,12 +1,12 @@
 #include "tile_strip.h"
 
 #include <QLinearGradient>
-#include "canvas.h"
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <array>
 #include <functional>
 
+#include "canvas.h"
 #include "masked_draw.h"
 #include "mofu_figure.h"
 #include "ornaments.h"
@@ -170,10 +170,9 @@ QImage TileStrip() {
         hole, [&](Canvas& p, const QRectF& box) { PaintRiceBall(p, box, riceBall); },
         SquashBoxes(23.0, 21.0, 28.0));
 
-    const std::array<QImage, kTileCount> tiles = {
-        mofuFrames[0], mofuFrames[1],    mofuFrames[2],
-        riceFrames[0], riceFrames[1],    riceFrames[2],
-        hole,          CursorTile(hole), FrameTile()};
+    const std::array<QImage, kTileCount> tiles = {mofuFrames[0], mofuFrames[1],    mofuFrames[2],
+                                                  riceFrames[0], riceFrames[1],    riceFrames[2],
+                                                  hole,          CursorTile(hole), FrameTile()};
     QImage strip(kTileSize * kTileCount, kTileSize, QImage::Format_RGB32);
     for (int i = 0; i < kTileCount; ++i) {
         for (int y = 0; y < kTileSize; ++y) {

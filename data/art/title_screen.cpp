@@ -3,11 +3,11 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QLinearGradient>
-#include "canvas.h"
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <array>
 
+#include "canvas.h"
 #include "mofu_figure.h"
 #include "ornaments.h"
 #include "rice_ball_figure.h"
@@ -128,7 +128,8 @@ void PaintTitle(Canvas& painter) {
         const QPainterPath glyph = TextPath(title.mid(i, 1), font, QPointF(0, 0));
         const QRectF bounds = glyph.boundingRect();
         painter.Save();
-        painter.Translate(QPointF(left + kAdvance * i + kAdvance / 2, 52 + kLift[static_cast<size_t>(i)]));
+        painter.Translate(
+            QPointF(left + kAdvance * i + kAdvance / 2, 52 + kLift[static_cast<size_t>(i)]));
         painter.Rotate(kTilt[static_cast<size_t>(i)]);
         painter.Translate(-bounds.center());
         const auto round = [](const QColor& colour, qreal width) {
