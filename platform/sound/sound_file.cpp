@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "read_regular_file.h"
+#include "platform/files/read_regular_file.h"
 
 namespace mofu {
 namespace {
