@@ -1,7 +1,7 @@
 #!/bin/sh
 # Draws the game's pictures, icons and drop sound again from the art tool's code
 # (data/art), checks them, and rebuilds the help file from its pages (data/help) and the
-# tests' Japanese help book (tests/platform/japanese-help).
+# tests' Japanese help book (tests/platform/help/japanese-help).
 # The output is the same bytes every time; commit whatever changed.
 #
 #   data/rebuild.sh           write the files into data/
@@ -39,7 +39,7 @@ if ! $check; then
     "$art" --check data
     sh data/help/build-chm.sh
     # The tests' Japanese book, in code page 932 as Japanese help compilers write them.
-    sh data/help/build-chm.sh tests/platform/japanese-help tests/platform/japanese-help.chm CP932
+    sh data/help/build-chm.sh tests/platform/help/japanese-help tests/platform/help/japanese-help.chm CP932
     # The build copies the data files beside the program when it is configured.
     if [ -z "${MOFU_ART:-}" ]; then cmake --preset debug >/dev/null; fi
     exit 0
@@ -50,13 +50,13 @@ trap 'rm -rf "$scratch"' EXIT
 "$art" "$scratch" >/dev/null
 art_files=$(cd "$scratch" && find . -type f | sort)
 sh data/help/build-chm.sh data/help "$scratch/mofu.chm" >/dev/null
-sh data/help/build-chm.sh tests/platform/japanese-help "$scratch/japanese-help.chm" CP932 >/dev/null
+sh data/help/build-chm.sh tests/platform/help/japanese-help "$scratch/japanese-help.chm" CP932 >/dev/null
 differ=0
 made=0
 for file in $(cd "$scratch" && find . -type f | sort); do
     made=$((made + 1))
     committed=data/${file#./}
-    [ "$file" = ./japanese-help.chm ] && committed=tests/platform/japanese-help.chm
+    [ "$file" = ./japanese-help.chm ] && committed=tests/platform/help/japanese-help.chm
     if ! cmp -s "$scratch/$file" "$committed"; then
         echo "differs from what the sources make: $committed" >&2
         differ=1

@@ -6,7 +6,7 @@
 #include "application.h"
 #include "command_line.h"
 #include "window/about_box.h"
-#include "platform/chm_help.h"
+#include "platform/help/chm_help.h"
 #include "window/icons.h"
 #include "window/debug_window.h"
 #include "window/game_board.h"

@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "platform/exact_size.h"
-#include "platform/screen_placement.h"
+#include "platform/x11/exact_size.h"
+#include "platform/x11/screen_placement.h"
 #include "window/icons.h"
 
 namespace mofu {

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "platform/taskbar_hint.h"
+#include "platform/x11/taskbar_hint.h"
 
 namespace mofu {
 

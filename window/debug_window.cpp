@@ -3,8 +3,8 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-#include "platform/memo_text_box.h"
-#include "platform/screen_placement.h"
+#include "platform/text/memo_text_box.h"
+#include "platform/x11/screen_placement.h"
 
 namespace mofu {
 

@@ -12,8 +12,8 @@
 #include "game/result.h"
 #include "game_board.h"
 #include "pictures.h"
-#include "platform/exact_size.h"
-#include "platform/screen_placement.h"
+#include "platform/x11/exact_size.h"
+#include "platform/x11/screen_placement.h"
 
 namespace mofu {
 namespace {

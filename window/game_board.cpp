@@ -11,9 +11,9 @@
 #include "companion_windows.h"
 #include "debug_window.h"
 #include "pictures.h"
-#include "platform/drop_sound.h"
-#include "platform/exact_size.h"
-#include "platform/screen_placement.h"
+#include "platform/sound/drop_sound.h"
+#include "platform/x11/exact_size.h"
+#include "platform/x11/screen_placement.h"
 
 namespace mofu {
 TGameBoard::TGameBoard(GameBoardServices services, QWidget* parent)

@@ -13,8 +13,8 @@
 #include "game/board.h"
 #include "game/random_source.h"
 #include "main_menu.h"
-#include "platform/image_list.h"
-#include "platform/sound_player.h"
+#include "platform/files/image_list.h"
+#include "platform/sound/sound_player.h"
 #include "window/about_box.h"
 
 class QTimer;

@@ -10,7 +10,7 @@
 #include "game_board.h"
 #include "pictures.h"
 #include "window/about_box.h"
-#include "platform/chm_help.h"
+#include "platform/help/chm_help.h"
 
 namespace mofu {
 void TGameBoard::ConnectMenu() {

@@ -8,9 +8,9 @@
 #include <QPainter>
 #include <cstdlib>
 
-#include "platform/bitmap_check.h"
-#include "platform/data_files.h"
-#include "platform/read_regular_file.h"
+#include "platform/files/bitmap_check.h"
+#include "platform/files/data_files.h"
+#include "platform/files/read_regular_file.h"
 
 namespace mofu {
 namespace {

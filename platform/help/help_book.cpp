@@ -4,7 +4,7 @@
 
 #include "chm_system_info.h"
 #include "html_text.h"
-#include "platform/read_regular_file.h"
+#include "platform/files/read_regular_file.h"
 
 namespace mofu::help {
 

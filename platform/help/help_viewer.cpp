@@ -18,6 +18,8 @@
 #include <cmath>
 
 #include "chm_text_browser.h"
+#include "platform/x11/screen_placement.h"
+#include "platform/x11/window_frame.h"
 #include "viewer_placement.h"
 
 namespace mofu::help {
@@ -29,19 +31,9 @@ constexpr int kPageRole = Qt::UserRole;
 // The narrowest the viewer gets to fit beside its owner rather than over it.
 constexpr QSize kNarrowestViewer(420, 300);
 
-// The window manager's borders around a window: none before it has been shown, and none
-// while Qt's idea of them is being updated (it briefly reports frames that do not even hold
-// the window, as when the window manager has just activated it).
-QMargins FrameBorder(const QWidget* window) {
-    const QRect frame = window->frameGeometry();
-    const QRect inside = window->geometry();
-    if (!frame.contains(inside)) return {};
-    return {inside.left() - frame.left(), inside.top() - frame.top(),
-            frame.right() - inside.right(), frame.bottom() - inside.bottom()};
-}
-
+// A window with the window manager's borders, as Qt has them.
 QRect FrameOf(const QWidget* window) {
-    return window->geometry().marginsAdded(FrameBorder(window));
+    return window->geometry().marginsAdded(QtWindowFrame(window));
 }
 
 // Qt's tree measures every row as if it had all the width it wants, so wrapped entries would
@@ -264,13 +256,8 @@ void HelpViewer::PlaceBesideOwner(QMargins border) {
 void HelpViewer::KeepFrameOnScreen() {
     if (screen() == nullptr) return;
     const QRect frame = FrameOf(this);
-    const QRect available = screen()->availableGeometry();
-    // Right and bottom first, so a frame larger than the screen keeps its top-left corner on it.
-    QPoint corner = frame.topLeft();
-    corner.setX(std::min(corner.x(), available.x() + available.width() - frame.width()));
-    corner.setY(std::min(corner.y(), available.y() + available.height() - frame.height()));
-    corner.setX(std::max(corner.x(), available.x()));
-    corner.setY(std::max(corner.y(), available.y()));
+    // A frame larger than the screen keeps its top-left corner on it.
+    const QPoint corner = OntoArea(frame, screen()->availableGeometry(), false).topLeft();
     if (corner != frame.topLeft()) move(corner);
 }
 
@@ -278,7 +265,7 @@ bool HelpViewer::event(QEvent* event) {
     const bool handled = QWidget::event(event);
     // The first move or resize that comes with the real frame settles the first placing.
     if (frameCheckPending_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
-        const QMargins border = FrameBorder(this);
+        const QMargins border = QtWindowFrame(this);
         if (!border.isNull()) {
             frameCheckPending_ = false;
             // Placed with a border that was only a guess (the owner's, or none while the window
@@ -296,7 +283,7 @@ void HelpViewer::ShowContents() {
     if (!placed_) {
         // The viewer has no frame until it is first shown: the owner's borders stand in for
         // its own until the window manager has drawn it.
-        if (QWidget* owner = parentWidget()) PlaceBesideOwner(FrameBorder(owner));
+        if (QWidget* owner = parentWidget()) PlaceBesideOwner(QtWindowFrame(owner));
         placed_ = true;
     }
     showNormal();

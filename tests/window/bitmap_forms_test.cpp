@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <sys/stat.h>
 
-#include "tests/pipe_swap.h"
+#include "tests/platform/files/pipe_swap.h"
 #include "window/pictures.h"
 #include "window_test_support.h"
 

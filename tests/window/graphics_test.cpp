@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QtTest>
 
-#include "platform/image_list.h"
+#include "platform/files/image_list.h"
 #include "window/board_view.h"
 #include "window/game_board.h"
 #include "window/pictures.h"

@@ -15,7 +15,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/chm_help.h"
+#include "platform/help/chm_help.h"
 #include "storm_invariants.h"
 #include "tests/seeded_random.h"
 #include "window/about_box.h"

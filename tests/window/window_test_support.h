@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "game/random_source.h"
-#include "platform/sound_player.h"
+#include "platform/sound/sound_player.h"
 
 namespace mofu::test {
 

@@ -16,7 +16,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/read_regular_file.h"
+#include "platform/files/read_regular_file.h"
 
 namespace mofu {
 

@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "data_files.h"
+#include "platform/files/data_files.h"
 #include "pulse_output.h"
 
 namespace mofu {

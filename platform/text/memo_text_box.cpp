@@ -5,7 +5,7 @@
 #include <QTextBlock>
 #include <algorithm>
 
-#include "selection_reader.h"
+#include "platform/x11/selection_reader.h"
 
 namespace mofu {
 

@@ -10,9 +10,6 @@
 
 namespace mofu {
 
-// Larger files are not read: a drop sound is a few seconds at most.
-inline constexpr qint64 kMaxSoundFileBytes = 16 * 1024 * 1024;
-
 class SoundFile {
   public:
     // The sound now in the file at `path`; null when it is missing or unusable.

@@ -1,5 +1,5 @@
 // The help launcher: how it binds the engine library and what it asks of it.
-#include "platform/chm_help.h"
+#include "platform/help/chm_help.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // Reading wave files: plain PCM is read, 8-bit widened to 16; anything damaged, or not
 // a format we play, is refused, above all a header that claims more than the file holds.
-#include "platform/wave_sound.h"
+#include "platform/sound/wave_sound.h"
 
 #include <QtTest>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The monitor's text box: a paste takes at most a bounded part of the clipboard, so that no
 // paste keeps the game waiting, and still every bit of a game's own monitor text.
-#include "platform/memo_text_box.h"
+#include "platform/text/memo_text_box.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -13,7 +13,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "../paste_gestures.h"
+#include "tests/paste_gestures.h"
 
 namespace mofu::help {
 

@@ -13,4 +13,9 @@ namespace mofu {
 // and none off X11, where Qt's idea is all there is (see QWidget::frameGeometry()).
 QMargins WindowFrame(const QWidget* window);
 
+// Qt's own idea of the borders: none before the window has been shown, and none while Qt is
+// updating it (it briefly reports frames that do not even hold the window, as when the
+// window manager has just activated it).
+QMargins QtWindowFrame(const QWidget* window);
+
 }  // namespace mofu

@@ -1,6 +1,6 @@
 // Where a window's frame goes on the screen's available area: kept where it is when it is
 // wholly there, else moved the least distance onto it; centred; shrunk only when allowed.
-#include "platform/screen_placement.h"
+#include "platform/x11/screen_placement.h"
 
 #include <QTest>
 

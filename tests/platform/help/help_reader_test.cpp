@@ -8,7 +8,7 @@
 #include <QtEndian>
 #include <limits>
 
-#include "../pipe_swap.h"
+#include "tests/platform/files/pipe_swap.h"
 #include "chm_entry_limits.h"
 #include "chm_system_info.h"
 #include "chm_listing.h"

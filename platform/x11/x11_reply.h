@@ -1,4 +1,4 @@
-// What the platform's X11 helpers share: Qt's own connection to the X server, and replies
+// What the X11 room's helpers share: Qt's own connection to the X server, and replies
 // that free themselves as xcb wants (with free()).
 #pragma once
 

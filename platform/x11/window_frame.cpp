@@ -13,10 +13,7 @@
 
 namespace mofu {
 
-namespace {
-
-// Qt's reading, where it holds the window.
-QMargins QtFrame(const QWidget* window) {
+QMargins QtWindowFrame(const QWidget* window) {
     const QRect frame = window->frameGeometry();
     const QRect inside = window->geometry();
     if (!frame.contains(inside)) return {};
@@ -24,13 +21,11 @@ QMargins QtFrame(const QWidget* window) {
             frame.right() - inside.right(), frame.bottom() - inside.bottom()};
 }
 
-}  // namespace
-
 QMargins WindowFrame(const QWidget* window) {
     xcb_connection_t* connection = X11Connection();
     if (connection == nullptr || window == nullptr || window->windowHandle() == nullptr ||
         window->windowHandle()->handle() == nullptr)
-        return window == nullptr ? QMargins() : QtFrame(window);
+        return window == nullptr ? QMargins() : QtWindowFrame(window);
     const char name[] = "_NET_FRAME_EXTENTS";
     const X11Reply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
         connection, xcb_intern_atom(connection, 1, sizeof name - 1, name), nullptr));

@@ -1,12 +1,11 @@
 // The drop sound: a missing or unusable file beeps instead, a good one is played; the file
 // is looked at again on every drop; and with no sound server playing never waits.
-#include "platform/drop_sound.h"
+#include "platform/sound/drop_sound.h"
 
 #include <QFile>
 #include <QtTest>
 
-#include "tests/pipe_swap.h"
-#include "window_test_support.h"
+#include "tests/platform/files/pipe_swap.h"
 
 using namespace mofu;
 

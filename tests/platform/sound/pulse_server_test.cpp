@@ -1,6 +1,6 @@
 // Finding the sound server and its cookie: where the client library would look, without
 // making anything; no socket means no server.
-#include "platform/pulse_server.h"
+#include "platform/sound/pulse_server.h"
 
 #include <sys/socket.h>
 #include <sys/un.h>

@@ -2,10 +2,13 @@
 
 #include <QFileInfo>
 
-#include "read_regular_file.h"
+#include "platform/files/read_regular_file.h"
 
 namespace mofu {
 namespace {
+
+// Larger files are not read: a drop sound is a few seconds at most.
+constexpr qint64 kMaxSoundFileBytes = 16 * 1024 * 1024;
 
 std::shared_ptr<const WaveSound> Read(const QString& path) {
     // The file may have become a pipe since it was looked at: read it only if it is still
