@@ -74,10 +74,15 @@ make_root() {
 enter() {
     local network=$1
     shift
-    local namespaces=(--mount --pid --fork --propagation private)
+    local namespaces=(--mount --pid --fork --kill-child --propagation private)
     [ "$network" = private ] && namespaces+=(--net)
     mkdir -p "$builds"
-    unshare "${namespaces[@]}" "$0" --inside "$here" "$builds" "$network" "$@"
+    # unshare ignores TERM while it waits; killed, it takes the namespaces' first process with
+    # it (--kill-child), and so every other one, and so their mounts.
+    unshare "${namespaces[@]}" "$0" --inside "$here" "$builds" "$network" "$@" <&0 &
+    local child=$!
+    trap 'kill -KILL "$child" 2>/dev/null; exit 143' TERM INT HUP
+    wait "$child"
 }
 
 # In the new namespaces: mount what a root needs, the clone read-only at its own path (and
