@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
-# One entry for a fresh Debian 12 machine. Idempotent: installs only what is missing.
-#   ./dev.sh play   install, build (release) and start the game
-#   ./dev.sh test   install, build and run every test: the tests that want the program
-#                   unsanitized in a plain debug build of the programs (programs), then every
-#                   test under AddressSanitizer and UndefinedBehaviorSanitizer (asan); prints
-#                   at its end how long each phase took
+# One entry for a fresh Debian 12 or 13 machine. Idempotent: installs only what is missing.
+#   ./dev.sh play          install, build (release) and start the game
+#   ./dev.sh test          install, build and run every test: the tests that want the program
+#                          unsanitized in a plain debug build of the programs (programs), then
+#                          every test under AddressSanitizer and UndefinedBehaviorSanitizer
+#                          (asan); then the programs and their plain tests again in a Debian 13
+#                          root (test-debian13); prints at its end how long each phase took
+#   ./dev.sh test-debian13 only the Debian 13 phases: the root is made once (mmdebstrap, kept
+#                          in ~/.cache/mofu/debian13 or $MOFU_CACHE_DIR/debian13), the
+#                          programs built and the plain tests run in it (scripts/debian13.sh)
+#   ./dev.sh install       only install what is missing
+#   ./dev.sh build PRESET  only configure and build a preset
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -60,7 +66,21 @@ print_phases() {
     echo
 }
 
+# The programs and their plain tests in a Debian 13 root, the machine's own release aside.
+debian13_phases() {
+    phase "Debian 13 root" scripts/debian13.sh prepare
+    phase "Debian 13 building" scripts/debian13.sh run ./dev.sh build programs
+    phase "Debian 13 testing" scripts/debian13.sh run ctest --preset programs --parallel "$(nproc)"
+}
+
 case "${1:-}" in
+    install)
+        install_missing
+        ;;
+    build)
+        [[ $# -eq 2 ]] || { echo "usage: $0 build PRESET" >&2; exit 2; }
+        build "$2"
+        ;;
     play)
         install_missing
         build release mofu mofuhelp  # the game and its help engine; the data is copied when configuring
@@ -75,9 +95,15 @@ case "${1:-}" in
             phase "building $preset" build "$preset"
             phase "testing $preset" ctest --preset "$preset" --parallel "$(nproc)"
         done
+        debian13_phases
+        ;;
+    test-debian13)
+        trap print_phases EXIT
+        phase "installing" install_missing
+        debian13_phases
         ;;
     *)
-        echo "usage: $0 play|test" >&2
+        echo "usage: $0 play|test|test-debian13|install|build PRESET" >&2
         exit 2
         ;;
 esac

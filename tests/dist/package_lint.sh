@@ -3,11 +3,14 @@
 # nothing but the two pictures kept beside the program on purpose (the program reads
 # them from its own folder, usr/lib/games/mofu). hardening-check passes on the packed
 # binaries, which carry no .comment section. The copyright file is machine-readable.
-# Two of hardening-check's checks are left out. Control flow: Debian 12 does not build
-# with it, and cannot (its C start files carry no IBT/SHSTK mark, so no program linked
-# here gets one). Fortify: it is seen only in a checked call (__memcpy_chk and such), which
-# the compiler emits only where a buffer's size is known at compile time; in this game, as
-# in Debian's own Qt libraries, none is, and the verdict is "only unprotected functions".
+# hardening-check's checks that do not apply are left out. Control flow (x86's IBT/SHSTK
+# marks): Debian 12's build flags do not ask for it; Debian 13's do (-fcf-protection), but
+# on both the C start files carry no mark, so no program linked there gets one. Branch
+# protection (arm64's BTI/PAC marks, a check Debian 13's hardening-check added): asked for
+# on arm64 only, where it applies. Fortify: it is seen only in a checked call
+# (__memcpy_chk and such), which the compiler emits only where a buffer's size is known at
+# compile time; in this game, as in Debian's own Qt libraries, none is, and the verdict is
+# "only unprotected functions".
 # That every object was compiled with fortify is read from the build's compile commands
 # instead; a build without the optimiser cannot fortify and is not asked to.
 # Usage: package_lint.sh BUILD_DIR FORTIFIED(ON|OFF) HOMEPAGE
@@ -44,6 +47,9 @@ if [ "$fortified" = ON ]; then
     [ "$unfortified" -eq 0 ] || fail "$unfortified objects compiled without fortify"
 fi
 options=(--nocfprotection --nofortify)
+if [ "$(dpkg --print-architecture)" != arm64 ] && hardening-check --help 2>&1 | grep -q -- --nobranchprotection; then
+    options+=(--nobranchprotection)
+fi
 for binary in usr/lib/games/mofu/mofu usr/lib/games/mofu/libmofuhelp.so; do
     hardening-check "${options[@]}" "$root/$binary" | sed "s|$root/||" | tee "$work/hardening.txt"
     [ "${PIPESTATUS[0]}" -eq 0 ] || fail "hardening-check failed on $binary"
