@@ -130,3 +130,69 @@ exec 9>"$cache/lock"
 flock 9
 make_cached "$build_root" make_build_root
 [ "${1:-}" = prepare ] && exit 0
+
+version=$(dpkg-parsechangelog -l debian/changelog -S Version)
+arch=$(dpkg --print-architecture)
+out=$(mkdir -p "${1:-build/package}" && cd "${1:-build/package}" && pwd)
+rm -rf "${out:?}"/*
+work=$(mktemp -d /var/tmp/mofu-package.XXXXXX)
+export MOFU_PACKAGE_WORK=$work
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/share"
+chown "$builder_uid:$builder_uid" "$work/share"
+parallel=${MOFU_PACKAGE_PARALLEL:-$(nproc)}
+as_builder() {  # umask time-zone locale command...
+    local mask=$1 zone=$2 locale=$3
+    shift 3
+    echo "cd /share && umask $mask && exec env TZ=$zone LC_ALL=$locale HOME=/home/builder $*"
+}
+step() {  # name log command...
+    local name=$1 log=$2 start=$SECONDS
+    shift 2
+    printf '%s ... ' "$name"
+    if ! "$@" >"$out/$log" 2>&1; then
+        echo "failed"
+        tail -n 60 "$out/$log" >&2
+        die "$name failed (log: $out/$log)"
+    fi
+    echo "done in $((SECONDS - start)) s"
+}
+
+# 1. From this tree's files as git knows them (uncommitted changes too), in a folder of the
+# builder's; source and binary, with the tests.
+mkdir -p "$work/share/first/mofu-$version"
+git ls-files -z --cached --others --exclude-standard | grep -zv '^build/' |
+    xargs -0 cp -P --parents -t "$work/share/first/mofu-$version" 2>/dev/null || true
+git ls-files -z --deleted | (cd "$work/share/first/mofu-$version" && xargs -0 rm -f)
+chown -R "$builder_uid:$builder_uid" "$work/share/first"
+step "building the source and binary packages" build-first.log \
+    in_root private "$build_root" -- chroot --userspec=$builder_uid:$builder_uid / sh -c \
+    "$(as_builder 022 UTC C.UTF-8 "DEB_BUILD_OPTIONS=parallel=$parallel sh -c 'cd first/mofu-$version && dpkg-buildpackage -us -uc'")"
+
+# 2. The source package of 1, unpacked elsewhere, binary only, without the tests, under
+# another umask, time zone and locale, a while later on the clock.
+step "building the binary packages again from the source package" build-second.log \
+    in_root private "$build_root" -- chroot --userspec=$builder_uid:$builder_uid / sh -c \
+    "$(as_builder 002 JST-9 C "DEB_BUILD_OPTIONS='nocheck parallel=$parallel' sh -c 'mkdir -p second/a/longer/path && cd second/a/longer/path && dpkg-source -x /share/first/mofu_$version.dsc mofu-$version && cd mofu-$version && dpkg-buildpackage -us -uc -b'")"
+cp "$work/share/first"/mofu_"$version"* "$work/share/first"/mofu-dbgsym_"$version"* "$out/"
+step "comparing the two builds" reproducible.log \
+    tests/dist/package_reproducible.sh "$work/share/first" "$work/share/second/a/longer/path" "$version"
+
+# 3. lintian and hardening-check on the .dsc, the .changes and the .debs.
+make_cached "$lint_layer" make_lint_layer
+step "lintian and hardening-check" lint.log \
+    in_root private "$lint_layer" "$build_root" -- chroot --userspec=$builder_uid:$builder_uid / sh -c \
+    "$(as_builder 022 UTC C.UTF-8 "sh -c 'cd first/mofu-$version && tests/dist/package_lint.sh /share/first $version'")"
+
+# 4. autopkgtest, its null runner in a plain Debian 13 system: the testbed is that root.
+test_list=$work/test-packages
+test_packages "$out/mofu_${version}_$arch.deb" >"$test_list"
+test_root=$cache/test-$( { echo "$debian_release apt"; cat "$test_list"; } | key_of)
+make_cached "$test_root" make_test_root
+mkdir -p "$work/share/autopkgtest"
+chown "$builder_uid:$builder_uid" "$work/share/autopkgtest"
+step "autopkgtest" autopkgtest.log \
+    in_root private "$test_root" -- sh -c \
+    "cd /share/first && autopkgtest --user=builder --output-dir=/share/autopkgtest/out mofu_${version}_$arch.changes -- null"
+cp -r "$work/share/autopkgtest/out" "$out/autopkgtest"
+echo "package_build: passed; the packages and logs are in $out"
