@@ -5,8 +5,14 @@
 # on the packed binaries, which carry no .comment section; the copyright file is
 # machine-readable.
 # What lintian may say, and why it stays:
-#   image-file-in-usr-lib: the two pictures are kept beside the program on purpose (it reads
-#     them from its own folder, usr/lib/games/mofu).
+#   image-file-in-usr-lib (pedantic), executable-in-usr-lib (experimental): the program and
+#     its two pictures are kept together on purpose, in usr/lib/games/mofu, where Debian keeps
+#     a game's private files: the program reads its data from its own folder, and
+#     usr/games/mofu is a link to it.
+#   hardening-no-fortify-functions (information): see fortify below; every object was
+#     compiled with it.
+# The source package has no debian/upstream/metadata: it is native (lintian:
+# upstream-metadata-in-native-source), and debian/control's Homepage is all there is to say.
 # The test data in the source (the fuzzer's and the tests' help books) has overrides of its
 # own, with their reasons, in debian/source/lintian-overrides.
 # hardening-check's checks that do not apply are left out. Control flow (x86's IBT/SHSTK
@@ -32,6 +38,8 @@ lintian --pedantic --display-info --display-experimental \
 echo "lintian --pedantic --display-info --display-experimental:"
 sed 's/^/  /' "$work/lintian.txt"
 allowed='^P: mofu: image-file-in-usr-lib \[usr/lib/games/mofu/mofu(demo|patn)\.bmp\]$'
+allowed="$allowed"'|^X: mofu: executable-in-usr-lib \[usr/lib/games/mofu/mofu\]$'
+allowed="$allowed"'|^I: mofu: hardening-no-fortify-functions \[usr/lib/games/mofu/(mofu|libmofuhelp\.so)\]$'
 unexpected=$(grep -Ev "$allowed" "$work/lintian.txt")
 [ -z "$unexpected" ] || fail "lintian found more: $unexpected"
 
