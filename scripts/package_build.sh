@@ -32,6 +32,7 @@ builder_uid=2000
 add_builder() {
     echo "builder:x:$builder_uid:$builder_uid:package builder:/home/builder:/bin/sh" >>"$1/etc/passwd"
     echo "builder:x:$builder_uid:" >>"$1/etc/group"
+    echo "builder:!:20000::::::" >>"$1/etc/shadow"  # su (autopkgtest's) checks the account
     install -d -o "$builder_uid" -g "$builder_uid" "$1/home/builder"
 }
 
@@ -74,10 +75,13 @@ make_lint_layer() {
 }
 
 # A plain system: apt, autopkgtest, the tests' dependencies (debian/tests/control) and the
-# package's own, with the recommended packages a desktop's apt installs.
+# package's own, with the recommended packages a desktop's apt installs, and dpkg-dev, with
+# which autopkgtest unpacks the source package. The package lists stay, so that apt can tell
+# that everything the tests want is there while the network is cut off.
 test_packages() {  # the built .deb
     {
         echo autopkgtest
+        echo dpkg-dev
         sed -n 's/^Depends: *//p' debian/tests/control | tr ',' '\n' | grep -v '@'
         dpkg-deb -f "$1" Depends Recommends | sed 's/^[A-Za-z-]*: //' | tr ',' '\n' | sed 's/|.*//'
     } | sed 's/(.*)//; s/^ *//; s/ *$//' | grep -v '^$' | sort -u
@@ -85,6 +89,7 @@ test_packages() {  # the built .deb
 make_test_root() {
     debian_mmdebstrap_args "$1"
     mmdebstrap --mode=root --variant=apt --quiet --include="$(paste -sd, "$test_list")" \
+        --skip=cleanup/apt/lists \
         --aptopt='APT::Install-Recommends "true"' "${mmdebstrap_args[@]}"
     add_builder "$1"
 }

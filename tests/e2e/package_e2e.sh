@@ -25,7 +25,7 @@ field() { dpkg-query -W -f "\${$1}" mofu; }
 # this system has them (Debian 13 renamed some for the 64-bit time_t: libmspack0t64, ...).
 owner() {
     local file
-    file=$(ldconfig -p | sed -n "s/^\t$1 (.*=> //p" | head -n 1)
+    file=$(ldd "$data/mofu" "$data/libmofuhelp.so" | sed -n "s/^\t$1 => \(.*\) (0x.*/\1/p" | head -n 1)
     [ -n "$file" ] || fail "no $1 on this system"
     dpkg-query -S "$(readlink -f "$file")" | cut -d: -f1
 }
