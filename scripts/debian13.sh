@@ -39,7 +39,7 @@ make_root() {
     list=$(sources)
     [ -n "$list" ] || die "this machine's apt names no Debian archive"
     while IFS= read -r line; do options+=(--aptopt="$line"); done < <(apt_options)
-    rm -rf "$root.new"
+    rm -rf --one-file-system "$root.new"
     mkdir -p "$cache"
     echo "Making a Debian 13 root in $root (once)"
     # apt's own variant: only what is essential, apt, and git (the build's time stamp and the
@@ -47,7 +47,9 @@ make_root() {
     # Recommended packages are installed, as apt does on a desktop.
     local suites=()
     while IFS= read -r line; do suites+=("$line"); done <<<"$list"
-    mmdebstrap --mode=root --variant=apt --include=git --quiet \
+    # In a mount namespace of its own: whatever it mounts in the new root goes with it, even
+    # when it is stopped halfway, and the next run's clean-up never meets a mounted /dev.
+    unshare --mount --propagation private mmdebstrap --mode=root --variant=apt --include=git --quiet \
         --aptopt='APT::Install-Recommends "true"' "${options[@]}" \
         "$release" "$root.new" "${suites[@]}"
     # No service starts in the root while packages are installed.

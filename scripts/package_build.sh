@@ -46,7 +46,7 @@ make_cached() {  # folder command...
     local folder=$1
     shift
     [ -d "$folder" ] && return
-    rm -rf "$folder.new"
+    rm -rf --one-file-system "$folder.new"
     echo "Making $folder (once)"
     "$@" "$folder.new" >"$folder.log" 2>&1 || { tail -n 40 "$folder.log" >&2; die "making $folder failed (log: $folder.log)"; }
     mv "$folder.new" "$folder"
@@ -56,7 +56,8 @@ make_cached() {  # folder command...
 # would: without recommended packages.
 make_build_root() {
     debian_mmdebstrap_args "$1"
-    mmdebstrap --mode=root --variant=buildd --quiet \
+    # In a mount namespace of its own, so that what it mounts goes with it however it ends.
+    unshare --mount --propagation private mmdebstrap --mode=root --variant=buildd --quiet \
         --aptopt='APT::Install-Recommends "false"' \
         --customize-hook='mkdir -p "$1/tmp/mofu/debian"' \
         --customize-hook='copy-in debian/control /tmp/mofu/debian' \
@@ -88,7 +89,7 @@ test_packages() {  # the built .deb
 }
 make_test_root() {
     debian_mmdebstrap_args "$1"
-    mmdebstrap --mode=root --variant=apt --quiet --include="$(paste -sd, "$test_list")" \
+    unshare --mount --propagation private mmdebstrap --mode=root --variant=apt --quiet --include="$(paste -sd, "$test_list")" \
         --skip=cleanup/apt/lists \
         --aptopt='APT::Install-Recommends "true"' "${mmdebstrap_args[@]}"
     add_builder "$1"
@@ -142,7 +143,7 @@ out=$(mkdir -p "${1:-build/package}" && cd "${1:-build/package}" && pwd)
 rm -rf "${out:?}"/*
 work=$(mktemp -d /var/tmp/mofu-package.XXXXXX)
 export MOFU_PACKAGE_WORK=$work
-trap 'rm -rf "$work"' EXIT
+trap 'rm -rf --one-file-system "$work"' EXIT
 mkdir -p "$work/share"
 chown "$builder_uid:$builder_uid" "$work/share"
 parallel=${MOFU_PACKAGE_PARALLEL:-$(nproc)}
