@@ -5,10 +5,14 @@
 #                          unsanitized in a plain debug build of the programs (programs), then
 #                          every test under AddressSanitizer and UndefinedBehaviorSanitizer
 #                          (asan); then the programs and their plain tests again in a Debian 13
-#                          root (test-debian13); prints at its end how long each phase took
+#                          root (test-debian13), and the Debian package (package); prints at
+#                          its end how long each phase took
 #   ./dev.sh test-debian13 only the Debian 13 phases: the root is made once (mmdebstrap, kept
 #                          in ~/.cache/mofu/debian13 or $MOFU_CACHE_DIR/debian13), the
 #                          programs built and the plain tests run in it (scripts/debian13.sh)
+#   ./dev.sh package       only the Debian package: built from debian/ in a clean Debian 13
+#                          root twice and compared, lintian, autopkgtest of the installed
+#                          game (scripts/package_build.sh; packages and logs in build/package/)
 #   ./dev.sh install       only install what is missing
 #   ./dev.sh build PRESET  only configure and build a preset
 set -euo pipefail
@@ -96,6 +100,12 @@ case "${1:-}" in
             phase "testing $preset" ctest --preset "$preset" --parallel "$(nproc)"
         done
         debian13_phases
+        phase "Debian package" scripts/package_build.sh
+        ;;
+    package)
+        trap print_phases EXIT
+        phase "installing" install_missing
+        phase "Debian package" scripts/package_build.sh
         ;;
     test-debian13)
         trap print_phases EXIT
@@ -103,7 +113,7 @@ case "${1:-}" in
         debian13_phases
         ;;
     *)
-        echo "usage: $0 play|test|test-debian13|install|build PRESET" >&2
+        echo "usage: $0 play|test|test-debian13|package|install|build PRESET" >&2
         exit 2
         ;;
 esac

@@ -28,23 +28,11 @@ builds=$here/build/debian13
 die() { echo "debian13.sh: $*" >&2; exit 1; }
 [ "$(id -u)" -eq 0 ] || exec sudo --preserve-env=MOFU_CACHE_DIR,XDG_CACHE_HOME,HOME "$0" "$@"
 
-# The archive's addresses as this machine's apt has them, for Debian 13's suites: every
-# Debian suite of the machine's own release (bookworm, bookworm-updates, bookworm-security)
-# becomes the same suite of trixie at the same address.
-sources() {
-    local own
-    own=$(. /etc/os-release && echo "$VERSION_CODENAME")
-    apt-get indextargets --format '$(SITE) $(RELEASE) $(COMPONENT) $(ORIGIN) $(IDENTIFIER)' |
-        awk -v own="$own" -v new="$release" '$4 == "Debian" && $5 == "Packages" &&
-            ($2 == own || index($2, own "-") == 1) {
-                print "deb " $1 " " new substr($2, length(own) + 1) " " $3 }' | sort -u
-}
-
-# apt's settings for reaching the archive (a snapshot's Release files are past their
-# Valid-Until date; a proxy), as the machine's apt has them.
-apt_options() {
-    apt-config dump | grep -E '^Acquire::(Check-Valid-Until|Check-Date|https?::Proxy) ' || true
-}
+# The archive's addresses and apt's settings as this machine's apt has them, and the mounts
+# of a root: shared with the package build's roots (scripts/package_build.sh).
+. "$here/scripts/debian_archive.sh"
+sources() { debian_sources; }
+apt_options() { debian_apt_options; }
 
 make_root() {
     local list options=() line
@@ -91,12 +79,7 @@ enter() {
 inside() {
     local clone=$1 build=$2 network=$3
     shift 3
-    mount -t proc proc "$root/proc"
-    mount --rbind /sys "$root/sys"
-    mount --bind /dev "$root/dev"
-    mount --bind /dev/pts "$root/dev/pts"
-    mount -t tmpfs -o mode=1777,nosuid,nodev shm "$root/dev/shm"
-    mount -t tmpfs -o mode=1777,nosuid,nodev tmp "$root/tmp"
+    debian_mount_system "$root"
     [ "$network" = private ] && ip link set lo up
     cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
     mkdir -p "$root$clone"

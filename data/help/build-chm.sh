@@ -28,8 +28,9 @@ for file in "$source"/*.html "$source"/*.css "$source"/*.hhc "$source"/*.hhp; do
         cp "$file" "$stage"/
     fi
 done
-# The pages show the game's own 32 x 32 mofu.
-cp "$here/../icons/mofu32.png" "$stage"/
+# The pages show the game's own 32 x 32 mofu (from MOFU_ICON_DIR when the icons were made
+# elsewhere).
+cp "${MOFU_ICON_DIR:-$here/../icons}/mofu32.png" "$stage"/
 project=$(cd "$stage" && ls *.hhp)
 compiled=$(sed -n 's/^Compiled file=\(.*\)$/\1/p' "$stage/$project" | tr -d '\r')
 
