@@ -81,23 +81,25 @@ std::optional<TextType> TextTypeNamed(const QByteArray& name) {
     return TextType{2, Encoding::kNamed, charset};
 }
 
-// At most `maxBytes` bytes of text of that type; a character cut at the limit is left out.
-// None where the bytes cannot be read as that type.
+// At most `maxBytes` bytes of text of that type; none where they cannot be read as that type.
 std::optional<QString> Decode(const TextType& type, QByteArray bytes, qsizetype maxBytes) {
-    if (bytes.size() > maxBytes)
+    // A text cut at the limit is read as a stream that goes on: a character cut at its end is
+    // held back, not made a wrong one. A whole text is read to its end.
+    const bool cut = bytes.size() > maxBytes;
+    if (cut)
         bytes.truncate(maxBytes);
     else if (bytes.endsWith('\0'))
         bytes.chop(1);  // some owners end their text as C does
-    // Stateful decoders keep a character cut at the end back instead of making it a wrong one.
+    const auto flags = cut ? QStringDecoder::Flag::Default : QStringDecoder::Flag::Stateless;
     switch (type.encoding) {
         case Encoding::kUtf8: {
-            QStringDecoder decoder(QStringDecoder::Utf8);
+            QStringDecoder decoder(QStringDecoder::Utf8, flags);
             return QString(decoder(bytes));
         }
         case Encoding::kLatin1:
             return QString::fromLatin1(bytes);
         case Encoding::kLocaleOrLatin1: {
-            QStringDecoder decoder(QStringDecoder::System);
+            QStringDecoder decoder(QStringDecoder::System, flags);
             QString text = decoder(bytes);
             if (decoder.hasError()) return QString::fromLatin1(bytes);
             return text;
@@ -106,7 +108,7 @@ std::optional<QString> Decode(const TextType& type, QByteArray bytes, qsizetype 
             if (bytes.contains('\x1b')) return std::nullopt;
             return QString::fromLatin1(bytes);
         case Encoding::kNamed: {
-            QStringDecoder decoder(type.charset.constData());
+            QStringDecoder decoder(type.charset.constData(), flags);
             return QString(decoder(bytes));
         }
     }

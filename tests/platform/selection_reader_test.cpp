@@ -198,6 +198,9 @@ void SelectionReaderTest::TextArrivesInEveryTextType_data() {
     QTest::newRow("TEXT in Latin-1") << clipboard << "TEXT" << latin1 << fromLatin1;
     QTest::newRow("TEXT in UTF-8") << clipboard << "TEXT" << utf8 << mofu;
     QTest::newRow("text/plain in Latin-1") << clipboard << "text/plain" << latin1 << fromLatin1;
+    QTest::newRow("text/plain ending in Latin-1") << clipboard << "text/plain"
+                                                  << QByteArrayLiteral("caf\xe9")
+                                                  << QStringLiteral("café");
     QTest::newRow("text/plain in UTF-8") << clipboard << "text/plain" << utf8 << mofu;
     QTest::newRow("text/plain;charset=ISO-8859-1")
         << clipboard << "text/plain;charset=ISO-8859-1" << latin1 << fromLatin1;
