@@ -4,6 +4,9 @@
 #include <QMessageBox>
 #include <exception>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace mofu {
 
 void PreferX11Platform() {
@@ -25,11 +28,42 @@ void DropRuntimeFolderComplaints(QtMsgType type, const QMessageLogContext& conte
     if (handlerBeforeStart) handlerBeforeStart(type, context, message);
 }
 
+// A runtime folder as Qt takes it: a folder of the user's own, open to nobody else.
+bool UsableRuntimeFolder(const QByteArray& path) {
+    struct stat info {};
+    return !path.isEmpty() && stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == geteuid() && (info.st_mode & 0777) == 0700;
+}
+
+// An address of a kind that no D-Bus library connects to: libdbus turns it down before any
+// system call, and Qt takes that as no bus.
+constexpr char kNoBusAddress[] = "disabled:";
+
 }  // namespace
 
+StartNoSessionBus::StartNoSessionBus() {
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return;
+    // Where libdbus looks before it starts a bus: a socket of the user's own, named "bus",
+    // in the runtime folder.
+    const QByteArray runtimeFolder = qgetenv("XDG_RUNTIME_DIR");
+    struct stat info {};
+    if (!runtimeFolder.isEmpty() && stat((runtimeFolder + "/bus").constData(), &info) == 0 &&
+        S_ISSOCK(info.st_mode) && info.st_uid == getuid())
+        return;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", kNoBusAddress);
+}
+
 StartWithoutRuntimeFolder::StartWithoutRuntimeFolder() {
-    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) return;
+    const QByteArray runtimeFolder = qgetenv("XDG_RUNTIME_DIR");
+    if (UsableRuntimeFolder(runtimeFolder)) return;
     active_ = true;
+    // Qt makes a missing runtime folder; one of the wrong mode or owner it only passes by, and
+    // it stays named, as the socket of a Wayland server there is found through it.
+    struct stat info {};
+    if (!runtimeFolder.isEmpty() && stat(runtimeFolder.constData(), &info) != 0) {
+        runtimeFolder_ = runtimeFolder;
+        qunsetenv("XDG_RUNTIME_DIR");
+    }
     if (qEnvironmentVariableIsSet("TMPDIR")) tempFolder_ = qgetenv("TMPDIR");
     qputenv("TMPDIR", "/dev/null");  // no folder can be made under it
     handlerBeforeStart = qInstallMessageHandler(DropRuntimeFolderComplaints);
@@ -42,6 +76,7 @@ void StartWithoutRuntimeFolder::Restore() {
         qunsetenv("TMPDIR");
     else
         qputenv("TMPDIR", tempFolder_);
+    if (!runtimeFolder_.isNull()) qputenv("XDG_RUNTIME_DIR", runtimeFolder_);
     qInstallMessageHandler(handlerBeforeStart);
     handlerBeforeStart = nullptr;
 }

@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
-# A whole session of the real program writes nothing: a one-player game to its result,
-# the monitor, Help and the version box, then Exit. Run four times: with and without
-# XDG_RUNTIME_DIR, each with no sound server and with one running (found through the runtime
-# folder, or through PULSE_SERVER where there is none). Each run has a fresh empty home and
-# temporary folder; afterwards they are still empty, and the working directory (holding the
-# pictures and the sound, which the game reads from there) and the program's own directory
-# hold the same files with the same sizes and times as before. Where strace can follow the
-# program, every call that makes, opens for writing, moves or removes a file is listed too,
-# and there must be none. Usage: no_files_e2e.sh /path/to/mofu /path/to/data
+# A whole session of the real program writes nothing and starts nothing: a one-player game to
+# its result, the monitor, Help and the version box, then Exit. Run in every setup of the
+# session's runtime folder (XDG_RUNTIME_DIR unset, empty, missing, open to others, another
+# user's, and a right one), with no session bus and with one (dbus-run-session), with no sound
+# server and with one running (found through the runtime folder, or through PULSE_SERVER where
+# there is none). With no bus and D-Bus's X11 autolaunch installed, libdbus would start a bus
+# daemon of its own that writes into the home folder and outlives the game. Each run has a
+# fresh empty home and temporary folder; afterwards they are still empty, the runtime folders
+# hold what they held (the missing one still missing), and the working directory (holding the
+# pictures and the sound, which the game reads from there) and the program's own directory hold
+# the same files with the same sizes and times as before; no process of the run is left. Where
+# strace can follow the program, its file, socket and process calls are listed too, and none
+# makes, writes, moves or removes a file, binds a socket or starts a process; none reaches a
+# session bus, except the one there is. Usage: no_files_e2e.sh /path/to/mofu /path/to/data
 set -u
 program=$(realpath "$1")
 data=$2
@@ -47,17 +52,44 @@ writes_in() {
         grep -Ev 'mkdir(at)?\(.*= -1 EEXIST'
 }
 
-watched() { find "$run_dir" "$program_dir" -maxdepth 1 -printf '%p %s %T@\n' | sort; }
+# Every call that binds a socket (a socket's file is made so), and every process started:
+# a fork or clone that is no thread, and every program run but the game itself (a failed run
+# of a program would still need a successful fork first).
+binds_and_processes_in() {
+    grep -E '^[0-9]+ +bind\(' "$1"
+    grep -E '^[0-9]+ +(fork|vfork|clone3?)\(' "$1" | grep -v CLONE_THREAD
+    grep -E '^[0-9]+ +execve\(' "$1" | tail -n +2
+}
+# The session bus sockets reached.
+bus_connections_in() { grep -E '^[0-9]+ +connect\(.*dbus' "$1"; }
+
+runtimes=$workdir/runtimes  # the runtime folders of the setups
+watched() {
+    {
+        find "$run_dir" "$program_dir" -maxdepth 1 -printf '%p %s %T@\n'
+        find "$runtimes" -printf '%p %m %U\n'
+    } | sort
+}
+
+# Processes of the run still there, found by its home folder in their environment.
+left_of() { grep -lzx "HOME=$1" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3; }
+none_left_of() { [ -z "$(left_of "$1")" ] && echo none; }
 
 passed=()
-run() {  # name, heard|silent, then the program's environment
-    local name=$1 sound=$2 home=$workdir/home-$1 tmp=$workdir/tmp-$1 before after writes
-    shift 2
+run() {  # name, heard|silent, bus|no-bus, then the program's environment
+    local name=$1 sound=$2 bus=$3 home=$workdir/home-$1 tmp=$workdir/tmp-$1 before after found
+    shift 3
     mkdir -m 700 "$home" "$tmp"
     before=$(watched)
-    local command=(env -u XDG_RUNTIME_DIR -u PULSE_SERVER HOME="$home" TMPDIR="$tmp" "$@" "$program")
+    local command=("$program")
+    # The leak checker cannot work in a traced program: off there, and only there.
     [ -n "$strace_works" ] &&
-        command=(strace -f -qq -e trace=%file -e status=successful -o "$workdir/trace-$name" "${command[@]}")
+        command=(env ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+            strace -f -qq -e trace=%file,%network,%process -e status=successful
+            -o "$workdir/trace-$name" "${command[@]}")
+    [ "$bus" = bus ] && command=(dbus-run-session -- "${command[@]}")
+    command=(env -u XDG_RUNTIME_DIR -u PULSE_SERVER -u DBUS_SESSION_BUS_ADDRESS HOME="$home"
+        TMPDIR="$tmp" "$@" "${command[@]}")
     (cd "$run_dir" && exec "${command[@]}") >"$log" 2>&1 &
     pid=$!
     main=$(wait_for visible_window "^もふつみき$") || fail "$name: no main window"
@@ -68,25 +100,57 @@ run() {  # name, heard|silent, then the program's environment
     keys_to "$main" alt+g x
     wait_exit
     [ "$code" -eq 0 ] || fail "$name: exit code $code"
+    # What ends with the game (the test's own bus) is given a few seconds.
+    if ! wait_for --tries 50 none_left_of "$home" >/dev/null; then
+        found=$(left_of "$home")
+        local listed
+        listed=$(ps -o pid=,args= -p "$(echo $found | tr ' ' ,)")
+        kill $found 2>/dev/null
+        fail "$name: still running after the game's exit:
+$listed"
+    fi
     after=$(watched)
     [ "$before" = "$after" ] || fail "$name: files changed:
 $(diff <(echo "$before") <(echo "$after"))"
-    writes=$(find "$home" "$tmp" -mindepth 1)
-    [ -z "$writes" ] || fail "$name: written into the home or temporary folder:
-$writes"
+    found=$(find "$home" "$tmp" -mindepth 1)
+    [ -z "$found" ] || fail "$name: written into the home or temporary folder:
+$found"
     if [ -n "$strace_works" ]; then
-        writes=$(writes_in "$workdir/trace-$name")
-        [ -z "$writes" ] || fail "$name: the program wrote:
-$writes"
+        found=$(writes_in "$workdir/trace-$name")
+        [ -z "$found" ] || fail "$name: the program wrote:
+$found"
+        found=$(binds_and_processes_in "$workdir/trace-$name")
+        [ -z "$found" ] || fail "$name: the program bound a socket or started a process:
+$found"
+        found=$(bus_connections_in "$workdir/trace-$name")
+        if [ "$bus" = bus ]; then
+            [ -n "$found" ] || fail "$name: the game never reached the session bus"
+        else
+            [ -z "$found" ] || fail "$name: the game reached a session bus where there is none:
+$found"
+        fi
     fi
     passed+=("$name")
 }
 
-mkdir -m 700 "$workdir/empty-runtime"
-run no-server-runtime-dir silent XDG_RUNTIME_DIR="$workdir/empty-runtime"
-run no-server-no-runtime-dir silent
+# D-Bus's autolaunch is what would start a bus for the game.
+command -v dbus-launch >/dev/null || fail "dbus-launch (dbus-x11) is not installed"
+mkdir -m 700 "$runtimes" "$runtimes/empty" "$runtimes/theirs"
+mkdir -m 755 "$runtimes/open"
+# Another user's folder where the test may give one away; else the root folder, not ours.
+theirs=$runtimes/theirs
+chown 65534:65534 "$theirs" 2>/dev/null || theirs=/
+run no-server-runtime-dir silent no-bus XDG_RUNTIME_DIR="$runtimes/empty"
+run no-server-no-runtime-dir silent no-bus
+run empty-runtime-dir silent no-bus XDG_RUNTIME_DIR=
+run missing-runtime-dir silent no-bus XDG_RUNTIME_DIR="$runtimes/missing"
+run open-runtime-dir silent no-bus XDG_RUNTIME_DIR="$runtimes/open"
+run others-runtime-dir silent no-bus XDG_RUNTIME_DIR="$theirs"
+# The test's own bus keeps its services' folder in the runtime folder: one outside those watched.
+mkdir -m 700 "$workdir/bus-runtime"
+run session-bus silent bus XDG_RUNTIME_DIR="$workdir/bus-runtime"
 start_sound_server_retrying pulseaudio || fail "the sound server did not start"
-run server-runtime-dir heard XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR"
-run server-no-runtime-dir heard PULSE_SERVER="unix:$XDG_RUNTIME_DIR/pulse/native"
+run server-runtime-dir heard no-bus XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR"
+run server-no-runtime-dir heard no-bus PULSE_SERVER="unix:$XDG_RUNTIME_DIR/pulse/native"
 stop_sound_server
 echo "no_files_e2e: passed (${passed[*]}); $(wc -l <<<"$(watched)") entries unchanged; strace ${strace_works:-not available}"

@@ -2,7 +2,8 @@
 # Pasting into the monitor when no program owns the clipboard or the selection (Ctrl+V,
 # Shift+Insert, a middle click) leaves the game running and the memo editable. A line of a
 # million characters from another program is pasted in part and keeps the game waiting for
-# no time to speak of, and nor does a clipboard owner that has stopped answering.
+# no time to speak of, and nor does a clipboard owner that has stopped answering. Text offered
+# in any one text type arrives as meant, a large one sent in pieces too.
 # Usage: paste_e2e.sh /path/to/mofu
 set -u
 program=$1
@@ -106,6 +107,57 @@ for gesture in ctrl+v middle menu; do
     stop_owner
     open_monitor
 done
+
+# The memo's whole text, selected and read back through the primary selection, which leaves a
+# clipboard owner alone; prints it when it is $1.
+memo_holds() {
+    xdotool windowfocus --sync "$monitor"
+    xdotool key ctrl+a
+    [ "$(xclip -o -selection primary 2>/dev/null)" = "$1" ] && echo yes
+}
+owner_offers() { xclip -o -selection "$1" -t TARGETS 2>/dev/null | grep -qxF -- "$2" && echo yes; }
+owner_gone() { kill -0 "$owner" 2>/dev/null || echo gone; }
+
+# Text that another program offers in one type only arrives as it was meant, by Ctrl+V from
+# the clipboard and by a middle click from the primary selection. The owner ends once it has
+# given its text (xclip counts no request for its types): only then is the memo read back,
+# so that no selection of the test's takes the owner's place first.
+while IFS='|' read -r gesture type bytes expected; do
+    selection=clipboard
+    [ "$gesture" = middle ] && selection=primary
+    clear_monitor
+    # shellcheck disable=SC2059  # the bytes are written as printf escapes
+    printf "$bytes" | xclip -selection "$selection" -t "$type" -loops 1 -quiet -i >/dev/null 2>&1 &
+    owner=$!
+    wait_for owner_offers "$selection" "$type" >/dev/null || fail "xclip did not offer $type"
+    paste_with "$gesture"
+    wait_for --tries 100 owner_gone >/dev/null || fail "$gesture: the game did not ask for $type"
+    owner=
+    expected=$(printf "$expected")
+    wait_for memo_holds "$expected" >/dev/null ||
+        fail "$gesture of $type pasted \"$(xclip -o -selection primary)\", not \"$expected\""
+    echo "paste_e2e: $gesture of $type: \"$expected\" arrived"
+done <<'END'
+ctrl+v|STRING|caf\351|café
+ctrl+v|text/plain|caf\351|café
+ctrl+v|text/plain;charset=utf-8|caf\303\251 もふ|café もふ
+ctrl+v|TEXT|caf\351|café
+middle|STRING|caf\351|café
+middle|text/plain;charset=utf-8|もふ\n二行目|もふ\n二行目
+END
+
+# A text of three megabytes comes in pieces: the first piece gives the whole line the monitor
+# takes.
+head -c 3000000 /dev/zero | tr '\0' y >"$workdir/pieces"
+clear_monitor
+xclip -selection clipboard -quiet -i "$workdir/pieces" >/dev/null 2>&1 &
+owner=$!
+wait_for owner_offers clipboard UTF8_STRING >/dev/null || fail "xclip did not offer the large text"
+paste_with ctrl+v
+wait_for memo_holds "$(head -c 8000 "$workdir/pieces")" >/dev/null ||
+    fail "the large text pasted $(xclip -o -selection primary | wc -c) characters, not 8,000"
+stop_owner
+echo "paste_e2e: a text of 3,000,000 bytes in pieces: its first 8,000 characters arrived"
 
 keys_to "$main" alt+g x
 wait_exit

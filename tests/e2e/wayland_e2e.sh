@@ -90,7 +90,11 @@ menu_item() {
 
 # No platform chosen and no X display: the game comes up on Wayland by itself.
 cd "$workdir"
-env -u DISPLAY -u QT_QPA_PLATFORM WAYLAND_DISPLAY=mofu-e2e "$program" >"$log" 2>&1 &
+# Mesa's graphics driver, which Qt's Wayland plugin loads, is unloaded before the leak checker
+# looks: what it keeps is only told apart by the whole stack below it (see
+# tests/lsan_suppressions.txt), which the sanitizers' slow unwinding gives.
+env -u DISPLAY -u QT_QPA_PLATFORM WAYLAND_DISPLAY=mofu-e2e \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0" "$program" >"$log" 2>&1 &
 pid=$!
 read -r x y < <(wait_for --tries 100 backdrop_at) || fail "the main window did not show on Wayland"
 ! grep -q "xcb" "$log" || fail "the game tried X first with no X display"
