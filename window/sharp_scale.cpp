@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace mofu {
 
@@ -28,13 +29,32 @@ void MixRows(const std::uint32_t* upper, const std::uint32_t* lower, std::uint32
         mixed[i] = static_cast<std::uint8_t>((a[i] * keep + b[i] * take) >> 8);
 }
 
+// One output row of a whole-factor enlargement, pixels [x0, x1): every source pixel
+// `factor` times. The factor is a constant for the usual 2 and 3, so the inner loop unrolls.
+template <int kFactor>
+void RepeatRow(const std::uint32_t* in, std::uint32_t* out, int x0, int x1, int factor) {
+    const int k = kFactor > 0 ? kFactor : factor;
+    int x = x0;
+    for (; x < x1 && x % k != 0; ++x) out[x] = in[x / k];
+    for (; x + k <= x1; x += k) {
+        const std::uint32_t pixel = in[x / k];
+        for (int j = 0; j < k; ++j) out[x + j] = pixel;
+    }
+    for (; x < x1; ++x) out[x] = in[x / k];
+}
+
 }  // namespace
 
 SharpScale::SharpScale(QSize source, QSize target)
     : source_(source),
       target_(target),
       columns_(Taps(source.width(), target.width())),
-      rows_(Taps(source.height(), target.height())) {}
+      rows_(Taps(source.height(), target.height())) {
+    if (!source.isEmpty() && target.width() % source.width() == 0 &&
+        target.width() / source.width() == target.height() / source.height() &&
+        target.height() % source.height() == 0)
+        whole_ = target.width() / source.width();
+}
 
 std::vector<SharpScale::Tap> SharpScale::Taps(int source, int target) {
     std::vector<Tap> taps;
@@ -58,29 +78,94 @@ std::vector<SharpScale::Tap> SharpScale::Taps(int source, int target) {
     return taps;
 }
 
-// Each source row is scaled across once, into one of two row buffers; an output row is then
-// a copy of one of them, or the two mixed.
+std::pair<int, int> SharpScale::Reading(const std::vector<Tap>& taps, int from, int to) {
+    int first = static_cast<int>(taps.size());
+    int last = -1;
+    for (int i = 0; i < static_cast<int>(taps.size()); ++i) {
+        const Tap& tap = taps[static_cast<std::size_t>(i)];
+        const bool reads = (tap.first >= from && tap.first <= to) ||
+                           (tap.weight != 0 && tap.second >= from && tap.second <= to);
+        if (!reads) continue;
+        first = std::min(first, i);
+        last = i;
+    }
+    return {first, last};
+}
+
+QRect SharpScale::Affected(QRect changed) const {
+    changed &= QRect(QPoint(), source_);
+    if (changed.isEmpty()) return {};
+    if (whole_ > 0)
+        return {changed.topLeft() * whole_, changed.size() * whole_};
+    const auto [left, right] = Reading(columns_, changed.left(), changed.right());
+    const auto [top, bottom] = Reading(rows_, changed.top(), changed.bottom());
+    if (right < left || bottom < top) return {};
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
 void SharpScale::Scale(const QImage& from, QImage& into) const {
-    if (from.size() != source_ || into.size() != target_) return;
-    const auto width = static_cast<std::size_t>(target_.width());
-    if (upper_.size() != width) {
-        upper_.assign(width, 0);
-        lower_.assign(width, 0);
+    Scale(from, into, QRect(QPoint(), target_));
+}
+
+void SharpScale::Scale(const QImage& from, QImage& into, QRect area) const {
+    area &= QRect(QPoint(), target_);
+    if (from.size() != source_ || into.size() != target_ || area.isEmpty()) return;
+    if (whole_ > 0)
+        Repeat(from, into, area);
+    else
+        Sample(from, into, area);
+}
+
+// Each source row is enlarged once, into the first output row it gives; the others are
+// copies of it.
+void SharpScale::Repeat(const QImage& from, QImage& into, QRect area) const {
+    const int k = whole_;
+    const int x0 = area.left();
+    const int x1 = area.right() + 1;
+    uchar* const base = into.bits();
+    const auto stride = static_cast<std::ptrdiff_t>(into.bytesPerLine());
+    const auto bytes = sizeof(std::uint32_t) * static_cast<std::size_t>(x1 - x0);
+    for (int y = area.top(); y <= area.bottom();) {
+        const int sourceRow = y / k;
+        const int end = std::min(area.bottom() + 1, (sourceRow + 1) * k);
+        const auto* in = reinterpret_cast<const std::uint32_t*>(from.constScanLine(sourceRow));
+        auto* out = reinterpret_cast<std::uint32_t*>(base + y * stride);
+        switch (k) {
+            case 1: std::copy(in + x0, in + x1, out + x0); break;
+            case 2: RepeatRow<2>(in, out, x0, x1, k); break;
+            case 3: RepeatRow<3>(in, out, x0, x1, k); break;
+            default: RepeatRow<0>(in, out, x0, x1, k); break;
+        }
+        for (int copy = y + 1; copy < end; ++copy)
+            std::memcpy(base + copy * stride + x0 * 4, out + x0, bytes);
+        y = end;
+    }
+}
+
+// Each source row is scaled across once, into one of two row buffers; an output row is then
+// a copy of one of them, or the two mixed. Only the columns of `area` are made.
+void SharpScale::Sample(const QImage& from, QImage& into, QRect area) const {
+    const int x0 = area.left();
+    const auto width = static_cast<std::size_t>(area.width());
+    if (upper_.size() < static_cast<std::size_t>(target_.width())) {
+        upper_.assign(static_cast<std::size_t>(target_.width()), 0);
+        lower_.assign(static_cast<std::size_t>(target_.width()), 0);
     }
     uchar* const base = into.bits();
     const auto stride = static_cast<std::ptrdiff_t>(into.bytesPerLine());
     int upperRow = -1;
     int lowerRow = -1;
+    const Tap* const columns = columns_.data() + x0;
     const auto across = [&](int row, std::vector<std::uint32_t>& out) {
         const auto* in = reinterpret_cast<const std::uint32_t*>(from.constScanLine(row));
         for (std::size_t x = 0; x < width; ++x) {
-            const Tap& column = columns_[x];
+            const Tap& column = columns[x];
             // Most columns take one source pixel whole.
             out[x] = column.weight == 0 ? in[column.first]
                                         : Mix(in[column.first], in[column.second], column.weight);
         }
     };
-    for (int y = 0; y < target_.height(); ++y) {
+    for (int y = area.top(); y <= area.bottom(); ++y) {
         const Tap& row = rows_[static_cast<std::size_t>(y)];
         if (upperRow != row.first) {
             if (lowerRow == row.first) {
@@ -91,9 +176,9 @@ void SharpScale::Scale(const QImage& from, QImage& into) const {
                 upperRow = row.first;
             }
         }
-        auto* out = reinterpret_cast<std::uint32_t*>(base + y * stride);
+        auto* out = reinterpret_cast<std::uint32_t*>(base + y * stride) + x0;
         if (row.weight == 0) {
-            std::copy(upper_.begin(), upper_.end(), out);
+            std::copy_n(upper_.begin(), width, out);
             continue;
         }
         if (lowerRow != row.second) {

@@ -3,12 +3,15 @@
 // neighbour, and that then shrunk to the target by bilinear sampling. Tile pixels stay
 // square and hard-edged; only the one-pixel seams where the enlarged pixels do not line up
 // with the screen's are blended, instead of some pixels coming out twice as wide as others
-// (plain nearest neighbour) or everything soft (plain bilinear).
+// (plain nearest neighbour) or everything soft (plain bilinear). A whole factor is plain
+// pixel repetition. Either can scale just the part of the picture that changed.
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QSize>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace mofu {
@@ -24,6 +27,13 @@ class SharpScale {
     // Scales `from` (Source() in size, 32-bit RGB) into `into` (Target() in size, 32-bit
     // RGB); nothing is allocated after the first call.
     void Scale(const QImage& from, QImage& into) const;
+    // The same for the output pixels in `area` only (target coordinates); the others are
+    // left as they are. Reads only the source pixels those output pixels are made of.
+    void Scale(const QImage& from, QImage& into, QRect area) const;
+
+    // The output pixels made (in part) of the source pixels in `changed`: what must be
+    // scaled again when they change.
+    QRect Affected(QRect changed) const;
 
   private:
     // One output pixel's column (or row): the two source pixels it lies between and how
@@ -34,9 +44,14 @@ class SharpScale {
         std::uint32_t weight;
     };
     static std::vector<Tap> Taps(int source, int target);
+    // The range of outputs [first, last] whose taps read any of the sources [from, to].
+    static std::pair<int, int> Reading(const std::vector<Tap>& taps, int from, int to);
+    void Repeat(const QImage& from, QImage& into, QRect area) const;
+    void Sample(const QImage& from, QImage& into, QRect area) const;
 
     QSize source_;
     QSize target_;
+    int whole_ = 0;  // the factor when the target is a whole multiple of the source, else 0
     std::vector<Tap> columns_;
     std::vector<Tap> rows_;
     // Two source rows already scaled across, reused from one present to the next.
