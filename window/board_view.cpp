@@ -37,19 +37,74 @@ bool BoardView::ScaledIsCurrent() {
         return true;
     scale_.emplace(backBuffer_.size(), device);
     presented_ = QImage(device, QImage::Format_RGB32);
-    scale_->Scale(backBuffer_, presented_);
+    if (!scale_->Whole()) scale_->Scale(backBuffer_, presented_);
     return false;
 }
 
+QImage* BoardView::WindowPixels(qreal ratio) {
+    QBackingStore* store = window()->backingStore();
+    QPaintDevice* target = store ? store->paintDevice() : nullptr;
+    if (!target || target->devType() != QInternal::Image) return nullptr;
+    auto* image = static_cast<QImage*>(target);
+    // After a change of size or screen Qt makes new pixels at its next repaint; until then
+    // this may still be the old picture.
+    if (image->depth() != 32 || image->size() != DeviceRect({}, window()->size(), ratio).size() ||
+        !image->rect().contains(DevicePicture()))
+        return nullptr;
+    return image;
+}
+
+void BoardView::CopyToWindow(const QRect& device, qreal ratio, QImage& pixels) {
+    const QRect picture = DevicePicture();
+    // Not through bits(), which would copy the window's pixels first if it chose.
+    uchar* const base = const_cast<uchar*>(pixels.constBits());
+    const auto stride = pixels.bytesPerLine();
+    // A whole factor repeats pixels, as quick to do again as to copy: straight from the
+    // back buffer.
+    if (ratio != 1.0 && scale_->Whole()) {
+        scale_->Scale(backBuffer_, base + picture.top() * stride + picture.left() * 4, stride,
+                      device);
+        return;
+    }
+    const QImage& from = ratio == 1.0 ? backBuffer_ : presented_;
+    const QRect area = device & from.rect();
+    if (area.isEmpty()) return;
+    const auto bytes = static_cast<std::size_t>(area.width()) * 4;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        std::memcpy(base + (picture.top() + y) * stride + (picture.left() + area.left()) * 4,
+                    from.constScanLine(y) + area.left() * 4, bytes);
+}
+
 QRect BoardView::Covering(const QRect& device) const {
-    // The painter places the picture on the device pixel its logical corner rounds to, up
-    // to half a device pixel from the exact place: one logical pixel more on each side.
     const qreal ratio = Ratio();
-    const int left = static_cast<int>(std::floor(device.left() / ratio)) - 1;
-    const int top = static_cast<int>(std::floor(device.top() / ratio)) - 1;
-    const int right = static_cast<int>(std::ceil((device.right() + 1) / ratio)) + 1;
-    const int bottom = static_cast<int>(std::ceil((device.bottom() + 1) / ratio)) + 1;
-    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)) & rect();
+    const QPoint origin = mapTo(window(), QPoint(0, 0));
+    const QRect wanted = device.translated(DevicePicture().topLeft());
+    const auto covers = [&](const QRect& logical) {
+        const QRectF exact(QPointF(logical.topLeft()) * ratio, QSizeF(logical.size()) * ratio);
+        return exact.toRect().contains(wanted) &&
+               DeviceRect(logical.topLeft(), logical.size(), ratio).contains(wanted);
+    };
+    int left = static_cast<int>(std::floor(wanted.left() / ratio));
+    int top = static_cast<int>(std::floor(wanted.top() / ratio));
+    int right = static_cast<int>(std::ceil((wanted.right() + 1) / ratio));
+    int bottom = static_cast<int>(std::ceil((wanted.bottom() + 1) / ratio));
+    const auto at = [&] { return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)); };
+    for (int grow = 0; grow < 3 && !covers(at()); ++grow) {
+        --left;
+        --top;
+        ++right;
+        ++bottom;
+    }
+    // Each side in as far as it still covers.
+    for (int* side : {&left, &top}) {
+        ++*side;
+        if (!covers(at())) --*side;
+    }
+    for (int* side : {&right, &bottom}) {
+        --*side;
+        if (!covers(at())) ++*side;
+    }
+    return at().translated(-origin) & rect();
 }
 
 // Only the part of the back buffer drawn since the last present is scaled and sent: a step
@@ -57,23 +112,49 @@ QRect BoardView::Covering(const QRect& device) const {
 void BoardView::Present() {
     ++presentCount_;
     const QRect drawn = std::exchange(drawn_, QRect()) & backBuffer_.rect();
-    if (!drawn.isEmpty()) {
-        if (Ratio() == 1.0) {
-            repaint(drawn);
-        } else if (!ScaledIsCurrent()) {
-            repaint();
-        } else {
-            const QRect device = scale_->Affected(drawn);
-            scale_->Scale(backBuffer_, presented_, device);
-            repaint(Covering(device));
-        }
-    }
+    if (!drawn.isEmpty()) Send(drawn);
     if (onPresent) onPresent();
 }
 
-// The picture fills the view at every scale factor. At 1 the back buffer is drawn as it
-// is; at any other factor its scaled copy, kept up to date by the presents, is copied one to
-// one into the window's device pixels. Either way only what the repaint asks for.
+// A present is a copy onto the window: the changed device pixels, scaled apart from it
+// (the server may still be reading the window's pixels of the last present, and writing
+// among them would fight it for every line), are copied into the window's pixels, which are
+// then sent. Through a repaint they would be the same pixels, but the paint would first wait
+// for the server to have read the last present's (Qt guards the shared memory they go
+// through), a round trip at every step of the fall.
+void BoardView::Send(const QRect& drawn) {
+    const qreal ratio = Ratio();
+    QRect device = drawn;
+    if (ratio != 1.0) {
+        if (!ScaledIsCurrent()) {
+            repaint();
+            return;
+        }
+        device = scale_->Affected(drawn);
+        if (!scale_->Whole()) scale_->Scale(backBuffer_, presented_, device);
+    }
+    if (device.isEmpty()) return;
+    const QRect logical = Covering(device);
+    const QWindow* handle = window()->windowHandle();
+    if (!isVisible() || !handle || !handle->isExposed()) {
+        update(logical);  // repainted when it can be seen
+        return;
+    }
+    QImage* pixels = WindowPixels(ratio);
+    if (!pixels) {
+        repaint(logical);
+        return;
+    }
+    CopyToWindow(device, ratio, *pixels);
+    window()->backingStore()->flush(QRegion(logical.translated(mapTo(window(), QPoint(0, 0)))),
+                                    window()->windowHandle());
+}
+
+// The picture fills the view at every scale factor: only what the repaint asks for is
+// copied, at 1 from the back buffer, at any other factor from its scaled copy, which the
+// presents keep up to date. Into the window's pixels directly when the repaint goes to the
+// window (the usual case): the painter would clip to the view's edges rounded with a factor
+// cut to 16 fractional bits, which leaves the window's last device row bare at some factors.
 void BoardView::paintEvent(QPaintEvent* event) {
     const qreal ratio = Ratio();
     const QRect asked = event->rect();
@@ -83,7 +164,6 @@ void BoardView::paintEvent(QPaintEvent* event) {
         return;
     }
     ScaledIsCurrent();
-    const QRect picture = DevicePicture();
     // The device pixels of the asked logical ones, a pixel more on each side for the
     // rounding of the picture's corner.
     const QRect device =
@@ -93,29 +173,15 @@ void BoardView::paintEvent(QPaintEvent* event) {
             .toAlignedRect() &
         presented_.rect();
     if (device.isEmpty()) return;
-    // Straight into the window's pixels where they are a picture of their own (the usual
-    // case): the painter would clip to the view's edges rounded with a factor cut to 16
-    // fractional bits, which leaves the window's last device row bare at some factors.
-    // Only when the repaint goes to the window itself, not into a picture of it (grab()).
     QBackingStore* store = window()->backingStore();
-    QPaintDevice* target = store ? store->paintDevice() : nullptr;
-    if (target && target == redirected(nullptr) && target->devType() == QInternal::Image) {
-        const auto* image = static_cast<const QImage*>(target);
-        const QRect into = device.translated(picture.topLeft()) & image->rect();
-        if (image->depth() == 32 && !into.isEmpty()) {
-            // Not through bits(), which would copy the window's pixels first if it chose.
-            auto* const base = const_cast<uchar*>(image->constBits());
-            const auto bytes = static_cast<std::size_t>(into.width()) * 4;
-            for (int y = into.top(); y <= into.bottom(); ++y)
-                std::memcpy(base + y * image->bytesPerLine() + into.left() * 4,
-                            presented_.constScanLine(y - picture.top()) +
-                                (into.left() - picture.left()) * 4,
-                            bytes);
-            return;
-        }
+    QImage* pixels = WindowPixels(ratio);
+    if (pixels && store && store->paintDevice() == redirected(nullptr)) {
+        CopyToWindow(device, ratio, *pixels);
+        return;
     }
-    // Elsewhere through the painter: its own scaling undone and the corner moved to the
-    // device pixel the view's logical corner rounds to, a plain blit.
+    // Elsewhere (a picture of the view) through the painter: its own scaling undone and the
+    // corner moved to the device pixel the view's logical corner rounds to, a plain blit.
+    if (scale_->Whole()) scale_->Scale(backBuffer_, presented_, device);
     QPainter painter(this);
     const QPointF corner = painter.deviceTransform().map(QPointF(0, 0));
     const QPointF shift(std::floor(corner.x() + 0.5) - corner.x(),

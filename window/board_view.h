@@ -1,5 +1,5 @@
 // The main window's client area: shows the back buffer and reports the mouse.
-// Presenting is a synchronous repaint at the moment of the change, of what changed only.
+// Presenting is a copy onto the window at the moment of the change, of what changed only.
 #pragma once
 
 #include <QImage>
@@ -39,9 +39,16 @@ class BoardView : public QWidget {
 
   private:
     qreal Ratio() const;
-    // Scale factors other than 1: the scaler for the current device size and its output,
-    // the whole back buffer as last presented; false when it had to be made again whole.
+    void Send(const QRect& drawn);
+    // Scale factors other than 1: the scaler for the current device size and, for a
+    // fractional factor, its output, the whole back buffer as last presented (a whole
+    // factor is scaled again wherever it is wanted); false when it had to be made anew.
     bool ScaledIsCurrent();
+    // The window's own pixels when they can be written to directly: 32-bit, the window's
+    // current size, holding the whole picture. Null otherwise.
+    QImage* WindowPixels(qreal ratio);
+    // The device pixels `device` of the picture (at 1, its pixels) into the window's.
+    void CopyToWindow(const QRect& device, qreal ratio, QImage& pixels);
     // The view's logical pixels that hold the device pixels `device` of the picture.
     QRect Covering(const QRect& device) const;
 

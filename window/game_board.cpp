@@ -75,8 +75,7 @@ void TGameBoard::FormCreate() {
 }
 
 void TGameBoard::DrawTile(int tile, int x, int y) {
-    imgList_.Draw(backBuffer_, x, y, tile);
-    view_->Drawn(QRect(x, y, imgList_.Width(), imgList_.Height()));
+    view_->Drawn(imgList_.Draw(backBuffer_, x, y, tile));
 }
 
 void TGameBoard::Present() {

@@ -235,8 +235,7 @@ class ScaleTest : public QObject {
             for (int d = 0; d < draws; ++d) {
                 const int x = static_cast<int>(random.bounded(-40, 300));
                 const int y = static_cast<int>(random.bounded(-40, 270));
-                tiles.Draw(backBuffer, x, y, static_cast<int>(random.bounded(9)));
-                view->Drawn(QRect(x, y, 32, 32));
+                view->Drawn(tiles.Draw(backBuffer, x, y, static_cast<int>(random.bounded(9))));
             }
             if (repaint) {
                 const QRect part(static_cast<int>(random.bounded(288)),
