@@ -15,9 +15,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cmath>
 
 #include "chm_text_browser.h"
+#include "../safe_area.h"
 #include "viewer_placement.h"
 
 namespace mofu::help {
@@ -243,11 +243,7 @@ void HelpViewer::PlaceBesideOwner(QMargins border) {
     if (owner == nullptr || owner->screen() == nullptr) return;
     const QRect ownerFrame = FrameOf(owner);
     const QSize narrowest = kNarrowestViewer.expandedTo(minimumSizeHint());
-    QRect available = owner->screen()->availableGeometry();
-    // At a fractional scale factor the frame's device pixels may round up past the screen's
-    // edge: a logical pixel is kept free there.
-    const qreal ratio = owner->devicePixelRatioF();
-    if (ratio != std::floor(ratio)) available.adjust(0, 0, -1, -1);
+    const QRect available = SafeArea(*owner->screen());
     const QRect frame = PlaceBeside(ownerFrame, size().grownBy(border), narrowest.grownBy(border),
                                     available);
     const QSize inside = frame.size().shrunkBy(border);
@@ -264,7 +260,7 @@ void HelpViewer::PlaceBesideOwner(QMargins border) {
 void HelpViewer::KeepFrameOnScreen() {
     if (screen() == nullptr) return;
     const QRect frame = FrameOf(this);
-    const QRect available = screen()->availableGeometry();
+    const QRect available = SafeArea(*screen());
     // Right and bottom first, so a frame larger than the screen keeps its top-left corner on it.
     QPoint corner = frame.topLeft();
     corner.setX(std::min(corner.x(), available.x() + available.width() - frame.width()));
