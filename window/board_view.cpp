@@ -75,6 +75,10 @@ void BoardView::CopyToWindow(const QRect& device, qreal ratio, QImage& pixels) {
                     from.constScanLine(y) + area.left() * 4, bytes);
 }
 
+// The smallest logical rectangle whose device pixels hold `device` (picture pixels): the
+// window system is sent the logical rectangle rounded to device pixels. Held to both ways a
+// rectangle can be rounded (its edges, or its corner and its size as Qt's region conversion
+// does), so that neither can leave a changed pixel unsent.
 QRect BoardView::Covering(const QRect& device) const {
     const qreal ratio = Ratio();
     const QPoint origin = mapTo(window(), QPoint(0, 0));
@@ -108,7 +112,7 @@ QRect BoardView::Covering(const QRect& device) const {
 }
 
 // Only the part of the back buffer drawn since the last present is scaled and sent: a step
-// of the fall changes two tiles, an animation tick one cell at a time.
+// of the fall changes the falling piece's tile, an animation tick one cell at a time.
 void BoardView::Present() {
     ++presentCount_;
     const QRect drawn = std::exchange(drawn_, QRect()) & backBuffer_.rect();

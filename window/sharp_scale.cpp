@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace mofu {
 
 namespace {
@@ -32,6 +36,26 @@ inline std::uint8_t Mix1(std::uint8_t a, std::uint8_t b, std::uint16_t keep, std
     return static_cast<std::uint8_t>((a * keep + b * take) >> 8);
 }
 
+#if defined(__SSE2__)
+// Sixteen bytes at a time where the machine has SSE2 (every x86-64): the same sums, without
+// the compiler's roundabout widening of eight bytes.
+inline void Mix16(const std::uint8_t* a, const std::uint8_t* b, __m128i keepLow,
+                  __m128i keepHigh, __m128i takeLow, __m128i takeHigh, std::uint8_t* out) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+    const __m128i low =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(first, zero), keepLow),
+                                     _mm_mullo_epi16(_mm_unpacklo_epi8(second, zero), takeLow)),
+                       8);
+    const __m128i high =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(first, zero), keepHigh),
+                                     _mm_mullo_epi16(_mm_unpackhi_epi8(second, zero), takeHigh)),
+                       8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(low, high));
+}
+#endif
+
 // Two rows mixed with one weight (out of 256) for the second.
 void MixRows(const std::uint32_t* upper, const std::uint32_t* lower, std::uint32_t* out,
              std::size_t width, std::uint32_t weight) {
@@ -40,11 +64,16 @@ void MixRows(const std::uint32_t* upper, const std::uint32_t* lower, std::uint32
     auto* mixed = reinterpret_cast<std::uint8_t*>(out);
     const auto take = static_cast<std::uint16_t>(weight);
     const auto keep = static_cast<std::uint16_t>(256 - weight);
-    const Words8 takes = {take, take, take, take, take, take, take, take};
-    const Words8 keeps = {keep, keep, keep, keep, keep, keep, keep, keep};
     const std::size_t bytes = width * 4;
     std::size_t i = 0;
-    for (; i + 8 <= bytes; i += 8) Mix8(a + i, b + i, keeps, takes, mixed + i);
+#if defined(__SSE2__)
+    const __m128i keeps = _mm_set1_epi16(static_cast<short>(keep));
+    const __m128i takes = _mm_set1_epi16(static_cast<short>(take));
+    for (; i + 16 <= bytes; i += 16) Mix16(a + i, b + i, keeps, keeps, takes, takes, mixed + i);
+#endif
+    const Words8 takes8 = {take, take, take, take, take, take, take, take};
+    const Words8 keeps8 = {keep, keep, keep, keep, keep, keep, keep, keep};
+    for (; i + 8 <= bytes; i += 8) Mix8(a + i, b + i, keeps8, takes8, mixed + i);
     for (; i < bytes; ++i) mixed[i] = Mix1(a[i], b[i], keep, take);
 }
 
@@ -57,6 +86,14 @@ void MixColumns(const std::uint32_t* first, const std::uint32_t* second,
     auto* mixed = reinterpret_cast<std::uint8_t*>(out);
     const std::size_t bytes = width * 4;
     std::size_t i = 0;
+#if defined(__SSE2__)
+    const auto load = [](const std::uint16_t* at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    };
+    for (; i + 16 <= bytes; i += 16)
+        Mix16(a + i, b + i, load(keep + i), load(keep + i + 8), load(take + i), load(take + i + 8),
+              mixed + i);
+#endif
     for (; i + 8 <= bytes; i += 8) {
         Words8 keeps;
         Words8 takes;
