@@ -1,6 +1,7 @@
 // How long a whole drop into an empty column takes in the real window: the fall of
-// 161 one-pixel steps, each a present of the 288 x 256 picture, then the landing,
-// both evaluations and the monitor. Run on a real display (or under xvfb-run):
+// 161 one-pixel steps, each a present of what changed, then the landing, both
+// evaluations and the monitor; and an animation tick. Run on a real display (or under
+// xvfb-run), at any QT_SCALE_FACTOR; bench/fall_scales.py runs it at 1 to 3:
 //   build/release/bin/fall_bench
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,9 @@
 // The main window's client area: shows the back buffer and reports the mouse.
-// Presenting is a synchronous repaint at the moment of the change.
+// Presenting is a copy onto the window at the moment of the change, of what changed only.
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -16,9 +17,14 @@ class BoardView : public QWidget {
   public:
     BoardView(const QImage& backBuffer, QWidget* parent);
 
-    // Copies the whole back buffer to the screen now.
+    // The back buffer's pixels in `rect` were drawn into: the next present sends them.
+    void Drawn(const QRect& rect) { drawn_ |= rect; }
+    // Sends what was drawn since the last present to the screen now.
     void Present();
     long PresentCount() const { return presentCount_; }
+
+    // The picture's device pixels in the top-level window: its logical edges rounded.
+    QRect DevicePicture() const;
 
     std::function<void(int x, int y)> onMouseMove;  // picture coordinates
     std::function<void()> onClick;                  // left press and release over the view
@@ -32,8 +38,22 @@ class BoardView : public QWidget {
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
   private:
+    qreal Ratio() const;
+    void Send(const QRect& drawn);
+    // Scale factors other than 1: the scaler for the current device size and, for a
+    // fractional factor, its output, the whole back buffer as last presented (a whole
+    // factor is scaled again wherever it is wanted); false when it had to be made anew.
+    bool ScaledIsCurrent();
+    // The window's own pixels when they can be written to directly: 32-bit, the window's
+    // current size, holding the whole picture. Null otherwise.
+    QImage* WindowPixels(qreal ratio);
+    // The device pixels `device` of the picture (at 1, its pixels) into the window's.
+    void CopyToWindow(const QRect& device, qreal ratio, QImage& pixels);
+    // The view's logical pixels that hold the device pixels `device` of the picture.
+    QRect Covering(const QRect& device) const;
+
     const QImage& backBuffer_;
-    // Fractional scale factors only: the scaler for the current size and its output.
+    QRect drawn_;
     std::optional<SharpScale> scale_;
     QImage presented_;
     long presentCount_ = 0;

@@ -75,7 +75,7 @@ void TGameBoard::FormCreate() {
 }
 
 void TGameBoard::DrawTile(int tile, int x, int y) {
-    imgList_.Draw(backBuffer_, x, y, tile);
+    view_->Drawn(imgList_.Draw(backBuffer_, x, y, tile));
 }
 
 void TGameBoard::Present() {
@@ -84,6 +84,7 @@ void TGameBoard::Present() {
 
 void TGameBoard::ShowBackdrop() {
     std::copy_n(backdrop_.constBits(), backdrop_.sizeInBytes(), backBuffer_.bits());
+    view_->Drawn(backBuffer_.rect());
     Present();
 }
 

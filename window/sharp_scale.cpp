@@ -2,21 +2,61 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace mofu {
 
 namespace {
 
-// a and b mixed channel by channel, taking weight/256 of b (a itself at weight 0); the
-// result is opaque. No branch, so that the loops below vectorise.
-inline std::uint32_t Mix(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
-    const std::uint32_t keep = 256 - weight;
-    const std::uint32_t redBlue = ((a & 0xFF00FFu) * keep + (b & 0xFF00FFu) * weight) >> 8;
-    const std::uint32_t green = ((a & 0x00FF00u) * keep + (b & 0x00FF00u) * weight) >> 8;
-    return 0xFF000000u | (redBlue & 0xFF00FFu) | (green & 0x00FF00u);
+// Eight bytes at a time in 16-bit lanes, (a * keep + b * take) / 256 byte by byte, keep and
+// take adding up to 256: what mixing two pixels channel by channel comes to. Written with
+// the compiler's vector types, which give the machine's vector instructions at every
+// optimisation level.
+using Bytes8 = std::uint8_t __attribute__((vector_size(8)));
+using Words8 = std::uint16_t __attribute__((vector_size(16)));
+
+inline void Mix8(const std::uint8_t* a, const std::uint8_t* b, Words8 keep, Words8 take,
+                 std::uint8_t* out) {
+    Bytes8 first;
+    Bytes8 second;
+    std::memcpy(&first, a, sizeof first);
+    std::memcpy(&second, b, sizeof second);
+    const Words8 mixed = (__builtin_convertvector(first, Words8) * keep +
+                          __builtin_convertvector(second, Words8) * take) >>
+                         8;
+    const Bytes8 result = __builtin_convertvector(mixed, Bytes8);
+    std::memcpy(out, &result, sizeof result);
 }
 
-// Two rows mixed byte by byte with one weight: 16-bit sums that the compiler vectorises.
+inline std::uint8_t Mix1(std::uint8_t a, std::uint8_t b, std::uint16_t keep, std::uint16_t take) {
+    return static_cast<std::uint8_t>((a * keep + b * take) >> 8);
+}
+
+#if defined(__SSE2__)
+// Sixteen bytes at a time where the machine has SSE2 (every x86-64): the same sums, without
+// the compiler's roundabout widening of eight bytes.
+inline void Mix16(const std::uint8_t* a, const std::uint8_t* b, __m128i keepLow,
+                  __m128i keepHigh, __m128i takeLow, __m128i takeHigh, std::uint8_t* out) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+    const __m128i low =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(first, zero), keepLow),
+                                     _mm_mullo_epi16(_mm_unpacklo_epi8(second, zero), takeLow)),
+                       8);
+    const __m128i high =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(first, zero), keepHigh),
+                                     _mm_mullo_epi16(_mm_unpackhi_epi8(second, zero), takeHigh)),
+                       8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(low, high));
+}
+#endif
+
+// Two rows mixed with one weight (out of 256) for the second.
 void MixRows(const std::uint32_t* upper, const std::uint32_t* lower, std::uint32_t* out,
              std::size_t width, std::uint32_t weight) {
     const auto* a = reinterpret_cast<const std::uint8_t*>(upper);
@@ -24,8 +64,58 @@ void MixRows(const std::uint32_t* upper, const std::uint32_t* lower, std::uint32
     auto* mixed = reinterpret_cast<std::uint8_t*>(out);
     const auto take = static_cast<std::uint16_t>(weight);
     const auto keep = static_cast<std::uint16_t>(256 - weight);
-    for (std::size_t i = 0; i < width * 4; ++i)
-        mixed[i] = static_cast<std::uint8_t>((a[i] * keep + b[i] * take) >> 8);
+    const std::size_t bytes = width * 4;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i keeps = _mm_set1_epi16(static_cast<short>(keep));
+    const __m128i takes = _mm_set1_epi16(static_cast<short>(take));
+    for (; i + 16 <= bytes; i += 16) Mix16(a + i, b + i, keeps, keeps, takes, takes, mixed + i);
+#endif
+    const Words8 takes8 = {take, take, take, take, take, take, take, take};
+    const Words8 keeps8 = {keep, keep, keep, keep, keep, keep, keep, keep};
+    for (; i + 8 <= bytes; i += 8) Mix8(a + i, b + i, keeps8, takes8, mixed + i);
+    for (; i < bytes; ++i) mixed[i] = Mix1(a[i], b[i], keep, take);
+}
+
+// Two rows of pixels mixed with a weight of their own for every byte (`keep` for the first).
+void MixColumns(const std::uint32_t* first, const std::uint32_t* second,
+                const std::uint16_t* keep, const std::uint16_t* take, std::uint32_t* out,
+                std::size_t width) {
+    const auto* a = reinterpret_cast<const std::uint8_t*>(first);
+    const auto* b = reinterpret_cast<const std::uint8_t*>(second);
+    auto* mixed = reinterpret_cast<std::uint8_t*>(out);
+    const std::size_t bytes = width * 4;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const auto load = [](const std::uint16_t* at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    };
+    for (; i + 16 <= bytes; i += 16)
+        Mix16(a + i, b + i, load(keep + i), load(keep + i + 8), load(take + i), load(take + i + 8),
+              mixed + i);
+#endif
+    for (; i + 8 <= bytes; i += 8) {
+        Words8 keeps;
+        Words8 takes;
+        std::memcpy(&keeps, keep + i, sizeof keeps);
+        std::memcpy(&takes, take + i, sizeof takes);
+        Mix8(a + i, b + i, keeps, takes, mixed + i);
+    }
+    for (; i < bytes; ++i) mixed[i] = Mix1(a[i], b[i], keep[i], take[i]);
+}
+
+// One output row of a whole-factor enlargement, pixels [x0, x1): every source pixel
+// `factor` times. The factor is a constant for the usual 2 and 3, so the inner loop unrolls.
+template <int kFactor>
+void RepeatRow(const std::uint32_t* in, std::uint32_t* out, int x0, int x1, int factor) {
+    const int k = kFactor > 0 ? kFactor : factor;
+    int x = x0;
+    for (; x < x1 && x % k != 0; ++x) out[x] = in[x / k];
+    for (; x + k <= x1; x += k) {
+        const std::uint32_t pixel = in[x / k];
+        for (int j = 0; j < k; ++j) out[x + j] = pixel;
+    }
+    for (; x < x1; ++x) out[x] = in[x / k];
 }
 
 }  // namespace
@@ -34,7 +124,19 @@ SharpScale::SharpScale(QSize source, QSize target)
     : source_(source),
       target_(target),
       columns_(Taps(source.width(), target.width())),
-      rows_(Taps(source.height(), target.height())) {}
+      rows_(Taps(source.height(), target.height())),
+      columnReaders_(Readers(columns_, source.width())),
+      rowReaders_(Readers(rows_, source.height())) {
+    for (const Tap& column : columns_)
+        for (int channel = 0; channel < 4; ++channel) {
+            columnKeep_.push_back(static_cast<std::uint16_t>(256 - column.weight));
+            columnTake_.push_back(static_cast<std::uint16_t>(column.weight));
+        }
+    if (!source.isEmpty() && target.width() % source.width() == 0 &&
+        target.width() / source.width() == target.height() / source.height() &&
+        target.height() % source.height() == 0)
+        whole_ = target.width() / source.width();
+}
 
 std::vector<SharpScale::Tap> SharpScale::Taps(int source, int target) {
     std::vector<Tap> taps;
@@ -58,29 +160,115 @@ std::vector<SharpScale::Tap> SharpScale::Taps(int source, int target) {
     return taps;
 }
 
-// Each source row is scaled across once, into one of two row buffers; an output row is then
-// a copy of one of them, or the two mixed.
-void SharpScale::Scale(const QImage& from, QImage& into) const {
-    if (from.size() != source_ || into.size() != target_) return;
-    const auto width = static_cast<std::size_t>(target_.width());
-    if (upper_.size() != width) {
-        upper_.assign(width, 0);
-        lower_.assign(width, 0);
+std::vector<std::pair<int, int>> SharpScale::Readers(const std::vector<Tap>& taps, int source) {
+    std::vector<std::pair<int, int>> readers(static_cast<std::size_t>(std::max(source, 0)),
+                                             {static_cast<int>(taps.size()), -1});
+    for (int i = 0; i < static_cast<int>(taps.size()); ++i) {
+        const Tap& tap = taps[static_cast<std::size_t>(i)];
+        for (const int read : {tap.first, tap.weight != 0 ? tap.second : tap.first}) {
+            auto& [first, last] = readers[static_cast<std::size_t>(read)];
+            first = std::min(first, i);
+            last = std::max(last, i);
+        }
     }
-    uchar* const base = into.bits();
-    const auto stride = static_cast<std::ptrdiff_t>(into.bytesPerLine());
+    return readers;
+}
+
+QRect SharpScale::Affected(QRect changed) const {
+    changed &= QRect(QPoint(), source_);
+    if (changed.isEmpty()) return {};
+    if (whole_ > 0)
+        return {changed.topLeft() * whole_, changed.size() * whole_};
+    // The taps run left to right (top to bottom): the outputs reading the first and the last
+    // changed source pixel that any output reads bound those reading any of them.
+    const auto span = [](const std::vector<std::pair<int, int>>& readers, int from, int to) {
+        int first = from;
+        while (first < to && readers[static_cast<std::size_t>(first)].second < 0) ++first;
+        int last = to;
+        while (last > from && readers[static_cast<std::size_t>(last)].second < 0) --last;
+        return std::pair(readers[static_cast<std::size_t>(first)].first,
+                         readers[static_cast<std::size_t>(last)].second);
+    };
+    const auto [left, right] = span(columnReaders_, changed.left(), changed.right());
+    const auto [top, bottom] = span(rowReaders_, changed.top(), changed.bottom());
+    if (right < left || bottom < top) return {};
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+void SharpScale::Scale(const QImage& from, QImage& into) const {
+    Scale(from, into, QRect(QPoint(), target_));
+}
+
+void SharpScale::Scale(const QImage& from, QImage& into, QRect area) const {
+    if (into.size() != target_) return;
+    Scale(from, into.bits(), into.bytesPerLine(), area);
+}
+
+void SharpScale::Scale(const QImage& from, uchar* into, qsizetype bytesPerLine, QRect area) const {
+    area &= QRect(QPoint(), target_);
+    if (from.size() != source_ || area.isEmpty()) return;
+    if (whole_ > 0)
+        Repeat(from, into, bytesPerLine, area);
+    else
+        Sample(from, into, bytesPerLine, area);
+}
+
+// Each source row is enlarged once, into the first output row it gives; the others are
+// copies of it.
+void SharpScale::Repeat(const QImage& from, uchar* base, qsizetype bytesPerLine,
+                        QRect area) const {
+    const int k = whole_;
+    const int x0 = area.left();
+    const int x1 = area.right() + 1;
+    const auto stride = static_cast<std::ptrdiff_t>(bytesPerLine);
+    const auto bytes = sizeof(std::uint32_t) * static_cast<std::size_t>(x1 - x0);
+    for (int y = area.top(); y <= area.bottom();) {
+        const int sourceRow = y / k;
+        const int end = std::min(area.bottom() + 1, (sourceRow + 1) * k);
+        const auto* in = reinterpret_cast<const std::uint32_t*>(from.constScanLine(sourceRow));
+        auto* out = reinterpret_cast<std::uint32_t*>(base + y * stride);
+        switch (k) {
+            case 1: std::copy(in + x0, in + x1, out + x0); break;
+            case 2: RepeatRow<2>(in, out, x0, x1, k); break;
+            case 3: RepeatRow<3>(in, out, x0, x1, k); break;
+            default: RepeatRow<0>(in, out, x0, x1, k); break;
+        }
+        for (int copy = y + 1; copy < end; ++copy)
+            std::memcpy(base + copy * stride + x0 * 4, out + x0, bytes);
+        y = end;
+    }
+}
+
+// Each source row is scaled across once, into one of two row buffers; an output row is then
+// a copy of one of them, or the two mixed. Only the columns of `area` are made. Across, the
+// two source pixels of every column are picked out first and then mixed in one pass, with
+// no branch: a column that takes one pixel whole mixes it with weight 0, which gives it back.
+void SharpScale::Sample(const QImage& from, uchar* base, qsizetype bytesPerLine,
+                        QRect area) const {
+    const int x0 = area.left();
+    const auto width = static_cast<std::size_t>(area.width());
+    const auto full = static_cast<std::size_t>(target_.width());
+    if (upper_.size() < full) {
+        upper_.assign(full, 0);
+        lower_.assign(full, 0);
+        firsts_.assign(full, 0);
+        seconds_.assign(full, 0);
+    }
+    const auto stride = static_cast<std::ptrdiff_t>(bytesPerLine);
     int upperRow = -1;
     int lowerRow = -1;
+    const Tap* const columns = columns_.data() + x0;
+    const std::uint16_t* const keep = columnKeep_.data() + static_cast<std::size_t>(x0) * 4;
+    const std::uint16_t* const take = columnTake_.data() + static_cast<std::size_t>(x0) * 4;
     const auto across = [&](int row, std::vector<std::uint32_t>& out) {
         const auto* in = reinterpret_cast<const std::uint32_t*>(from.constScanLine(row));
         for (std::size_t x = 0; x < width; ++x) {
-            const Tap& column = columns_[x];
-            // Most columns take one source pixel whole.
-            out[x] = column.weight == 0 ? in[column.first]
-                                        : Mix(in[column.first], in[column.second], column.weight);
+            firsts_[x] = in[columns[x].first];
+            seconds_[x] = in[columns[x].second];
         }
+        MixColumns(firsts_.data(), seconds_.data(), keep, take, out.data(), width);
     };
-    for (int y = 0; y < target_.height(); ++y) {
+    for (int y = area.top(); y <= area.bottom(); ++y) {
         const Tap& row = rows_[static_cast<std::size_t>(y)];
         if (upperRow != row.first) {
             if (lowerRow == row.first) {
@@ -91,9 +279,9 @@ void SharpScale::Scale(const QImage& from, QImage& into) const {
                 upperRow = row.first;
             }
         }
-        auto* out = reinterpret_cast<std::uint32_t*>(base + y * stride);
+        auto* out = reinterpret_cast<std::uint32_t*>(base + y * stride) + x0;
         if (row.weight == 0) {
-            std::copy(upper_.begin(), upper_.end(), out);
+            std::copy_n(upper_.begin(), width, out);
             continue;
         }
         if (lowerRow != row.second) {

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRect>
 #include <vector>
 
 namespace mofu {
@@ -14,7 +15,8 @@ class ImageList {
 
     // Keeps its own copy of `image` (which must be width x height).
     void Add(const QImage& image, QColor maskColor);
-    void Draw(QImage& target, int x, int y, int index) const;
+    // Returns the rectangle around the pixels that changed.
+    QRect Draw(QImage& target, int x, int y, int index) const;
 
     int Count() const { return static_cast<int>(images_.size()); }
     int Width() const { return width_; }

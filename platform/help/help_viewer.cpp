@@ -15,9 +15,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cmath>
 
 #include "chm_text_browser.h"
+#include "platform/x11/safe_area.h"
 #include "platform/x11/screen_placement.h"
 #include "platform/x11/window_frame.h"
 #include "viewer_placement.h"
@@ -235,11 +235,7 @@ void HelpViewer::PlaceBesideOwner(QMargins border) {
     if (owner == nullptr || owner->screen() == nullptr) return;
     const QRect ownerFrame = FrameOf(owner);
     const QSize narrowest = kNarrowestViewer.expandedTo(minimumSizeHint());
-    QRect available = owner->screen()->availableGeometry();
-    // At a fractional scale factor the frame's device pixels may round up past the screen's
-    // edge: a logical pixel is kept free there.
-    const qreal ratio = owner->devicePixelRatioF();
-    if (ratio != std::floor(ratio)) available.adjust(0, 0, -1, -1);
+    const QRect available = SafeArea(*owner->screen());
     const QRect frame = PlaceBeside(ownerFrame, size().grownBy(border), narrowest.grownBy(border),
                                     available);
     const QSize inside = frame.size().shrunkBy(border);
@@ -257,7 +253,7 @@ void HelpViewer::KeepFrameOnScreen() {
     if (screen() == nullptr) return;
     const QRect frame = FrameOf(this);
     // A frame larger than the screen keeps its top-left corner on it.
-    const QPoint corner = OntoArea(frame, screen()->availableGeometry(), false).topLeft();
+    const QPoint corner = OntoArea(frame, SafeArea(*screen()), false).topLeft();
     if (corner != frame.topLeft()) move(corner);
 }
 

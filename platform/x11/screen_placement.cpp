@@ -1,8 +1,10 @@
 #include "screen_placement.h"
 
+#include "safe_area.h"
 #include "window_frame.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -93,11 +95,38 @@ void ScreenPlacement::Showing() {
     frameWatch_->start();
 }
 
+// A centred window opens on its owner's screen when its owner is up (the version box and the
+// result box follow the game), else on the primary screen (a window never shown is on the
+// one under the desktop's corner). A window kept at its place stays on the screen that holds
+// it, else goes to the one it reaches with the least move.
+QScreen* ScreenPlacement::ScreenFor(const QRect& frame) const {
+    if (rule_ == Rule::kCentre) {
+        const QWidget* owner = window_->parentWidget() ? window_->parentWidget()->window() : nullptr;
+        if (owner && owner->isVisible() && owner->screen()) return owner->screen();
+        return QGuiApplication::primaryScreen();
+    }
+    QScreen* nearest = nullptr;
+    long long least = 0;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QRect area = SafeArea(*screen);
+        const QRect onto = OntoArea(frame, area, false);
+        const QPoint move = onto.topLeft() - frame.topLeft();
+        const long long distance =
+            static_cast<long long>(move.x()) * move.x() + static_cast<long long>(move.y()) * move.y();
+        if (!nearest || distance < least) {
+            nearest = screen;
+            least = distance;
+        }
+    }
+    return nearest ? nearest : window_->screen();
+}
+
 void ScreenPlacement::Place(const QRect& frame, QMargins border) {
     assumedBorder_ = border;
-    const QScreen* screen = window_->screen();
+    QScreen* screen = ScreenFor(frame);
     if (screen == nullptr) return;
-    const QRect area = screen->availableGeometry();
+    if (window_->screen() != screen) window_->setScreen(screen);
+    const QRect area = SafeArea(*screen);
     const bool resizable = window_->minimumSize() != window_->maximumSize();
     const QRect wanted = rule_ == Rule::kCentre ? CentredInArea(frame, area)
                                                 : OntoArea(frame, area, resizable);

@@ -1,5 +1,6 @@
-// Where a window opens on the screen, frame and all: centred, or kept where it is as long as
-// that is wholly on the screen and otherwise moved the least distance that makes it so.
+// Where a window opens on the screen, frame and all: centred (on its owner's screen, or the
+// primary one), or kept where it is as long as that is wholly on a screen and otherwise moved
+// the least distance that makes it so.
 // Before a window is first shown the window manager's frame is not known: the frame of the
 // window's owner stands in for it, and once the real frame is there the place is checked again.
 #pragma once
@@ -9,6 +10,7 @@
 #include <QPoint>
 #include <QRect>
 
+class QScreen;
 class QTimer;
 class QWidget;
 
@@ -44,6 +46,7 @@ class ScreenPlacement : public QObject {
   private:
     // Puts the window's `frame`, with these borders, where the rule wants it.
     void Place(const QRect& frame, QMargins border);
+    QScreen* ScreenFor(const QRect& frame) const;
     // Settles the placing once the window manager's frame is known; false while it is not.
     bool CheckFrame();
 

@@ -2,11 +2,12 @@
 # End to end on one screen size, under openbox, at the scale factors 1, 1.25, 1.5 and 2: the
 # board fills the client area, scaled as ImageMagick scales it by the same method (enlarged by
 # the next whole factor, nearest neighbour, then shrunk by bilinear sampling); the column
-# under the pointer gets the ring and the piece; the main window, the version box and the
-# result box are centred on the screen by their frames; the monitor and the help viewer open
-# with their whole frames on the screen, the monitor at its place where that fits. Leaves a
-# screenshot of the board at every scale in the screenshot folder, and beside the fractional
-# ones the candidates (nearest neighbour, bilinear, the game's) side by side.
+# under the pointer (its last device pixel too) gets the ring and the piece; the main window,
+# the version box and the result box are centred on the screen by their frames; the monitor
+# and the help viewer open with their whole frames on the screen, the monitor at its place
+# where that fits. Leaves a screenshot of the board at every scale in the screenshot folder,
+# and beside the fractional ones the candidates (nearest neighbour, bilinear, the game's)
+# side by side.
 # Usage: screen_e2e.sh WIDTHxHEIGHT /path/to/mofu /path/to/data /path/to/screenshots
 set -eu
 
@@ -63,11 +64,21 @@ find_board() {
         /Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
         /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }')
     board_w=$(px 288)
-    board_h=$(px 256)
     [ "$width" -eq "$board_w" ] || fail "scale $scale: the client area is $width wide, not $board_w"
+    # Its device rows run from the menu bar's bottom edge rounded to the window's: the
+    # logical edges rounded, as the window's own are.
+    local menu
+    menu=$(awk -v h="$height" -v s="$scale" 'BEGIN { printf "%d", h / s + 0.5 }')
+    board_offset=$(px $((menu - 256)))
+    board_h=$((height - board_offset))
     board_x=$left
-    board_y=$((top + height - board_h))
-    board_offset=$((height - board_h))
+    board_y=$((top + board_offset))
+}
+
+# The last device pixel across that shows picture column x - 1 (the one under the centre of
+# each device pixel, as the picture is drawn).
+last_pixel_before() {
+    awk -v w="$board_w" -v x="$1" 'BEGIN { v = (2 * x * w / 288 - 1) / 2; i = int(v); if (i == v) i--; print i }'
 }
 
 board_picture() {
@@ -206,8 +217,10 @@ for scale in 1 1.25 1.5 2; do
     keys alt+o p Down Return alt+g s
     sleep 0.3
     board_picture "$workdir/empty.png"
-    xdotool mousemove $((board_x + $(px 176))) $((board_y + $(px 112))) sleep 0.1 \
-        mousemove_relative 1 1
+    # Onto the last device pixel of column 5, from the first of column 6.
+    edge=$(last_pixel_before 192)
+    xdotool mousemove $((board_x + edge + 1)) $((board_y + $(px 112))) sleep 0.1 \
+        mousemove $((board_x + edge)) $((board_y + $(px 112)))
     picture_once_cell_changed "$workdir/empty.png" "$workdir/ring.png" 1 5
     expect_only_column_changed "$workdir/empty.png" "$workdir/ring.png" 1 5 "ring"
     click_column 5

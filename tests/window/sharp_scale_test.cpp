@@ -100,6 +100,51 @@ class SharpScaleTest : public QObject {
             QCOMPARE(shown.pixel(target.width() - 1, target.height() - 1), 0xFFF0E0C0u);
         }
     }
+
+    // A part of the picture changed: scaling only the outputs it reports affected gives the
+    // whole picture scaled again, and no output outside them changes. Random parts, at
+    // whole and fractional factors.
+    void scalingWhatChangedGivesTheWholePicture() {
+        QImage picture = Noise({288, 256}, 3);
+        QRandomGenerator random(4);
+        for (const QSize target : {QSize(288, 256), QSize(317, 282), QSize(360, 320),
+                                   QSize(432, 384), QSize(576, 512), QSize(720, 640),
+                                   QSize(864, 768)}) {
+            const SharpScale scale(picture.size(), target);
+            QImage shown = Scaled(picture, target);
+            for (int round = 0; round < 40; ++round) {
+                const QRect changed(static_cast<int>(random.bounded(288)),
+                                    static_cast<int>(random.bounded(256)),
+                                    static_cast<int>(random.bounded(1, 40)),
+                                    static_cast<int>(random.bounded(1, 40)));
+                const QImage before = Scaled(picture, target);
+                const QRect inside = changed & picture.rect();
+                for (int y = inside.top(); y <= inside.bottom(); ++y)
+                    for (int x = inside.left(); x <= inside.right(); ++x)
+                        picture.setPixel(x, y, 0xFF000000u | random.generate());
+                const QImage whole = Scaled(picture, target);
+                const QRect affected = scale.Affected(changed);
+                for (int y = 0; y < target.height(); ++y)
+                    for (int x = 0; x < target.width(); ++x)
+                        if (!affected.contains(x, y) && whole.pixel(x, y) != before.pixel(x, y))
+                            QFAIL(qPrintable(QStringLiteral("%1x%2: output %3,%4 changed outside %5")
+                                                 .arg(target.width())
+                                                 .arg(target.height())
+                                                 .arg(x)
+                                                 .arg(y)
+                                                 .arg(QStringLiteral("%1,%2 %3x%4")
+                                                          .arg(affected.x())
+                                                          .arg(affected.y())
+                                                          .arg(affected.width())
+                                                          .arg(affected.height()))));
+                scale.Scale(picture, shown, affected);
+                QVERIFY2(shown == whole, qPrintable(QStringLiteral("%1x%2, round %3")
+                                                        .arg(target.width())
+                                                        .arg(target.height())
+                                                        .arg(round)));
+            }
+        }
+    }
 };
 
 QTEST_MAIN(SharpScaleTest)
