@@ -47,10 +47,6 @@ above() {
       "$(grep -i ":$(hex "$2")$" <<<"$order" | cut -d: -f1)" ] && echo yes
 }
 
-# Menu keys and Ctrl+D go to whatever window has the keyboard, as a player's would.
-keys() {
-    for key in "$@"; do
-        xdotool key "$key"
-        sleep 0.3
-    done
-}
+# Menu keys and Ctrl+D go to whatever window has the keyboard, as a player's would. The game
+# takes them in order however busy it is; the caller waits for their effect.
+keys() { xdotool key "$@"; }

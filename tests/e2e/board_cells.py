@@ -1,0 +1,55 @@
+#!/usr/bin/env python3
+"""Reads the board's cells from a picture of the main window's client area at scale 1 (a raw
+RGB file of 288 x 256 pixels, 3 bytes a pixel, rows top down), so that a test can wait for a
+piece in its cell instead of for a time. The playing cells are columns 1-7, rows 1-6 (the top
+row also shows the column cursor), each 32 pixels square.
+
+  board_cells.py empty-tile BOARD OUT
+      the board is empty below the top row (every cell of rows 2-6 alike): writes that empty
+      cell's picture to OUT and prints "empty"; otherwise prints nothing
+  board_cells.py cell BOARD COLUMN ROW OUT
+      writes the picture of that cell to OUT
+  board_cells.py occupied BOARD TILE...
+      prints "column row" for every playing cell whose picture is none of the TILEs (the empty
+      cell, the cursor over it): the cells that hold a piece
+"""
+import sys
+
+WIDTH, HEIGHT, CELL = 288, 256, 32
+COLUMNS, ROWS = range(1, 8), range(1, 7)
+
+
+def load(path, size):
+    data = open(path, "rb").read()
+    if len(data) != size:
+        sys.exit(f"{path}: {len(data)} bytes, not {size}")
+    return data
+
+
+def cell(board, column, row):
+    x, y = CELL * column, CELL * row
+    return b"".join(board[((y + r) * WIDTH + x) * 3:((y + r) * WIDTH + x + CELL) * 3]
+                    for r in range(CELL))
+
+
+def main(args):
+    board = load(args[1], WIDTH * HEIGHT * 3)
+    if args[0] == "empty-tile":
+        tiles = {cell(board, c, r) for c in COLUMNS for r in ROWS if r > 1}
+        if len(tiles) == 1:
+            open(args[2], "wb").write(tiles.pop())
+            print("empty")
+    elif args[0] == "cell":
+        open(args[4], "wb").write(cell(board, int(args[2]), int(args[3])))
+    elif args[0] == "occupied":
+        free = {load(path, CELL * CELL * 3) for path in args[2:]}
+        for c in COLUMNS:
+            for r in ROWS:
+                if cell(board, c, r) not in free:
+                    print(c, r)
+    else:
+        sys.exit(__doc__)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])
