@@ -38,6 +38,15 @@ wait_for() {
     return 1
 }
 
+# The same for a state that a lost input never brings (on Wayland a key sent while the keyboard
+# is still on its way back to a window is lost): polls up to `1` seconds, so that the caller can
+# send the input again.
+wait_for_seconds() {
+    local wait_limit=$1
+    shift
+    wait_for "$@" 2>/dev/null
+}
+
 # Window names are regular expressions.
 # Prints the first visible window of that name; fails when there is none.
 visible_window() {
@@ -75,13 +84,17 @@ wait_exit() {
     pid=
 }
 
-# The main window's client area is the backdrop in `data`, pixel for pixel.
+# The main window's client area is the backdrop in `data`, pixel for pixel, once it is drawn.
+backdrop_differs() {
+    client_picture "$1" "$workdir/shown.png"
+    compare -metric AE "$workdir/expected.png" "$workdir/shown.png" null: 2>&1
+}
+backdrop_shown() { [ "$(backdrop_differs "$1")" = "0" ] && echo yes; }
 expect_backdrop() {
     local window=$1 data=$2
     convert "$data/mofudemo.bmp" -crop 288x256+0+0 +repage "$workdir/expected.png"
-    client_picture "$window" "$workdir/shown.png"
-    differing=$(compare -metric AE "$workdir/expected.png" "$workdir/shown.png" null: 2>&1)
-    [ "$differing" = "0" ] || fail "$differing pixels differ from the backdrop"
+    wait_for backdrop_shown "$window" >/dev/null ||
+        fail "$(backdrop_differs "$window") pixels differ from the backdrop"
 }
 
 # Help > Help opens the viewer, which shows the help file's first page; prints its window.

@@ -87,19 +87,26 @@ HOME="$workdir/elsewhere" PATH="$root/usr/games:$PATH" openbox --config-file "$w
 wm=$!
 wait_for xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null || fail "openbox did not start"
 
-# The root menu opens at the pointer; its one item lies just below and right of it.
-open_menu() {
-    xdotool mousemove "$1" "$2" click 3
-    sleep 0.5
+# The root menu opens at the pointer; its one item lies just below and right of it. Open once
+# it is drawn there. (openbox reads its menu before it handles the first click on the root.)
+screen_part() { xwd -root -silent | convert xwd:- -crop "120x40+$1+$2" +repage "rgb:$3"; }
+menu_shown() {
+    screen_part "$1" "$2" "$workdir/menu-after.rgb"
+    cmp -s "$workdir/menu-before.rgb" "$workdir/menu-after.rgb" || echo shown
 }
-sleep 1  # openbox reads its menu after it has taken the screen
+open_menu() {
+    screen_part "$1" "$2" "$workdir/menu-before.rgb"
+    xdotool mousemove "$1" "$2" click 3
+    wait_for menu_shown "$1" "$2" >/dev/null || fail "openbox's menu did not open at $1,$2"
+}
 open_menu 700 500
 xdotool mousemove 730 510 click 1
-main=$(wait_for --tries 100 visible_window "^もふつみき$") || fail "the menu item started no game"
+main=$(wait_for visible_window "^もふつみき$") || fail "the menu item started no game"
 pid=$(xdotool getwindowpid "$main")
 [ "$(readlink "/proc/$pid/exe")" = "$root/usr/lib/games/mofu/mofu" ] || fail "the game runs $(readlink "/proc/$pid/exe")"
 [ "$(readlink "/proc/$pid/cwd")" = "$workdir/elsewhere" ] || fail "the game runs in $(readlink "/proc/$pid/cwd")"
-sleep 1  # the window manager's frame and the first paint
+framed() { xprop -id "$main" _NET_FRAME_EXTENTS | grep -q = && echo yes; }
+wait_for framed >/dev/null || fail "openbox did not frame the game"
 expect_backdrop "$main" "$data"
 xdotool windowmove "$main" 40 40
 viewer=$(expect_help_opens "$main")
@@ -111,6 +118,6 @@ open_menu 330 60
 xwd -root -silent | convert xwd:- -crop 1280x640+0+0 +repage "$screenshot" || fail "no screenshot"
 xdotool key Escape
 keys_to "$main" alt+g x
-wait_for --tries 100 process_gone >/dev/null || fail "the program did not end"
+wait_for process_gone >/dev/null || fail "the program did not end: $(ps -o pid=,stat=,args= --pid "$pid")"
 pid=
 echo "package_e2e: passed; screenshot: $screenshot"
