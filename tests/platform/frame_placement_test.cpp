@@ -2,13 +2,13 @@
 // even when Qt's idea of the window's size is still an older one the X server reported at
 // that moment (as on a busy machine, where a new window's first configure events arrive
 // late). Run on a real X server with no window manager: the test frames the window itself.
-#include "platform/screen_placement.h"
-#include "platform/x11_reply.h"
-
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
 #include <cstring>
+
+#include "platform/screen_placement.h"
+#include "platform/x11_reply.h"
 
 namespace mofu {
 
@@ -35,10 +35,9 @@ void Frame(const QWidget& window, QMargins border, QSize size) {
     event.height = static_cast<std::uint16_t>(size.height());
     xcb_send_event(connection, 0, id, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&event));
-    const std::uint32_t extents[4] = {static_cast<std::uint32_t>(border.left()),
-                                      static_cast<std::uint32_t>(border.right()),
-                                      static_cast<std::uint32_t>(border.top()),
-                                      static_cast<std::uint32_t>(border.bottom())};
+    const std::uint32_t extents[4] = {
+        static_cast<std::uint32_t>(border.left()), static_cast<std::uint32_t>(border.right()),
+        static_cast<std::uint32_t>(border.top()), static_cast<std::uint32_t>(border.bottom())};
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id,
                         Atom(connection, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 32, 4, extents);
     xcb_flush(connection);
