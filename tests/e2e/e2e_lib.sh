@@ -75,10 +75,17 @@ client_picture() {
     xwd -id "$window" -silent | convert xwd:- -crop "288x256+0+$((height - 256))" +repage "$out"
 }
 
+# The program's process, its children, and the processes it traces (strace waits for them).
+still_running() {
+    local traced
+    traced=$(grep -l "^TracerPid:[[:space:]]*$pid\$" /proc/[0-9]*/status 2>/dev/null | cut -d/ -f3 | tr '\n' ,)
+    ps -o pid=,stat=,args= --pid "$pid${traced:+,${traced%,}}" --ppid "$pid" | tr '\n' ';'
+}
+
 # Waits for the program to end and sets `code` to its exit code.
 wait_exit() {
     wait_for process_gone >/dev/null ||
-        fail "the program did not end; still running: $(ps -o pid=,stat=,args= --pid "$pid" --ppid "$pid" | tr '\n' ';')"
+        fail "the program did not end; still running: $(still_running)"
     code=0
     wait "$pid" || code=$?
     pid=
