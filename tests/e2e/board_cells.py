@@ -5,8 +5,9 @@ piece in its cell instead of for a time. The playing cells are columns 1-7, rows
 row also shows the column cursor), each 32 pixels square.
 
   board_cells.py empty-tile BOARD OUT
-      the board is empty below the top row (every cell of rows 2-6 alike): writes that empty
-      cell's picture to OUT and prints "empty"; otherwise prints nothing
+      the board is empty below the top row (every cell of rows 2-6 alike, a picture of more
+      than one colour and not the frame's around it: not a window still undrawn): writes that
+      empty cell's picture to OUT and prints "empty"; otherwise prints nothing
   board_cells.py cell BOARD COLUMN ROW OUT
       writes the picture of that cell to OUT
   board_cells.py occupied BOARD TILE...
@@ -36,8 +37,11 @@ def main(args):
     board = load(args[1], WIDTH * HEIGHT * 3)
     if args[0] == "empty-tile":
         tiles = {cell(board, c, r) for c in COLUMNS for r in ROWS if r > 1}
-        if len(tiles) == 1:
-            open(args[2], "wb").write(tiles.pop())
+        if len(tiles) != 1:
+            return
+        tile = tiles.pop()
+        if len({tile[i:i + 3] for i in range(0, len(tile), 3)}) > 1 and tile != cell(board, 0, 0):
+            open(args[2], "wb").write(tile)
             print("empty")
     elif args[0] == "cell":
         open(args[4], "wb").write(cell(board, int(args[2]), int(args[3])))
