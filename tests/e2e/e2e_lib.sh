@@ -164,11 +164,13 @@ cursor_shown() {
     "$e2e_dir/board_cells.py" cell "$workdir/board.rgb" "$2" 1 "$workdir/cursor-cell.rgb"
     cmp -s "$workdir/cursor-cell.rgb" "$workdir/empty-cell.rgb" || echo shown
 }
-# The result box, or at least `count` pieces drawn on the board.
+# The result box, or at least `count` pieces drawn on the board. The box is looked for after
+# the picture is taken: a picture with the box over the board then never counts as pieces.
 box_or_pieces() {
-    local box
+    local count box
+    count=$(occupied_cells "$1" | wc -l)
     if box=$(visible_window '^情報$'); then echo "box $box"; return; fi
-    [ "$(occupied_cells "$1" | wc -l)" -ge "$2" ] && echo pieces
+    [ "$count" -ge "$2" ] && echo pieces
 }
 
 # Plays a one-player game (the player moves first) by real clicks until the result box shows
@@ -200,11 +202,12 @@ play_to_result() {
         xdotool mousemove $((left + 32 * column + 16)) $((board_top + 120)) click 1
         state=$(wait_for box_or_pieces "$main" $((2 * move - 1))) ||
             fail "move $move (column $column): no result box and no more than $(occupied_cells "$main" | wc -l) pieces drawn, $((2 * move - 1)) awaited; pieces at: $(occupied_cells "$main" | tr '\n' ';')"
+        occupied=$(occupied_cells "$main")
+        state=$(box_or_pieces "$main" 0)
         if [ "${state%% *}" = box ]; then
             echo "${state#box }"
             return 0
         fi
-        occupied=$(occupied_cells "$main")
     done
     fail "no result box after 21 moves; pieces at: $(occupied_cells "$main" | tr '\n' ';')"
 }
