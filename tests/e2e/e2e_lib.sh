@@ -82,6 +82,27 @@ still_running() {
     ps -o pid=,stat=,args= --pid "$pid${traced:+,${traced%,}}" --ppid "$pid" | tr '\n' ';'
 }
 
+# Waits until the window manager frames a window it is given. openbox loses what it is sent
+# while it starts, after it has taken the screen (a map request, a click on the root), and
+# starting says nothing else: a probe window is mapped again until the frame comes.
+wm_frames_windows() {
+    local probe window tries=0 framed=
+    xmessage -name mofu-probe probe >/dev/null 2>&1 &
+    probe=$!
+    while [ "$tries" -lt $((wait_limit * 2)) ]; do
+        window=$(xdotool search --classname '^mofu-probe$' 2>/dev/null | head -n 1)
+        if [ -n "$window" ]; then
+            xprop -id "$window" _NET_FRAME_EXTENTS | grep -q = && { framed=yes; break; }
+            [ $((tries % 4)) -eq 3 ] && xdotool windowmap "$window" 2>/dev/null
+        fi
+        tries=$((tries + 1))
+        sleep 0.5
+    done
+    kill "$probe" 2>/dev/null
+    wait "$probe" 2>/dev/null
+    [ -n "$framed" ]
+}
+
 # Waits for the program to end and sets `code` to its exit code.
 wait_exit() {
     wait_for process_gone >/dev/null ||

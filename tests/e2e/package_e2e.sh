@@ -86,18 +86,7 @@ sed -e "s|<file>menu.xml</file>|<file>$workdir/openbox/menu.xml</file>|" \
 HOME="$workdir/elsewhere" PATH="$root/usr/games:$PATH" openbox --config-file "$workdir/openbox/rc.xml" >"$workdir/openbox.log" 2>&1 &
 wm=$!
 wait_for xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null || fail "openbox did not start"
-# openbox has read its menu and taken the root's clicks before it handles any window: once it
-# has framed one, its menu opens at the first click.
-xmessage -name probe probe >/dev/null 2>&1 &
-probe=$!
-probe_framed() {
-    local window
-    window=$(xdotool search --classname "^probe$" 2>/dev/null | head -n 1) && [ -n "$window" ] &&
-        xprop -id "$window" _NET_FRAME_EXTENTS | grep -q = && echo yes
-}
-wait_for probe_framed >/dev/null || fail "openbox framed no window: $(cat "$workdir/openbox.log")"
-kill "$probe"
-wait "$probe" 2>/dev/null
+wm_frames_windows || fail "openbox framed no window: $(cat "$workdir/openbox.log")"
 
 # The root menu opens at the pointer; its one item lies just below and right of it: clicked
 # once the menu is drawn there.
