@@ -198,7 +198,8 @@ box_or_pieces() {
 # and prints that box's window. A piece is drawn at the timer's tick after its drop, and the
 # computer drops at every tick where it is its turn, so once the player's n-th piece shows,
 # the computer has answered it and a click is taken again: each move waits for 2n - 1 pieces.
-# A column is clicked only while its second row is free, so never a full one.
+# A column is clicked only while its second row is free, so never a full one; the clicks go
+# to two heights by turns, so that two in one column are never taken for a double click.
 play_to_result() {
     local main=$1 left top height board_top move column k occupied state
     read -r left top < <(xwininfo -id "$main" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}')
@@ -220,7 +221,7 @@ play_to_result() {
             xdotool mousemove 0 0 mousemove $((left + 32 * column + 16)) $((board_top + 120))
             wait_for cursor_shown "$main" "$column" >/dev/null || fail "no column cursor in column $column"
         fi
-        xdotool mousemove $((left + 32 * column + 16)) $((board_top + 120)) click 1
+        xdotool mousemove $((left + 32 * column + 16)) $((board_top + 120 + 80 * (move % 2))) click 1
         state=$(wait_for box_or_pieces "$main" $((2 * move - 1))) ||
             fail "move $move (column $column): no result box and no more than $(occupied_cells "$main" | wc -l) pieces drawn, $((2 * move - 1)) awaited; pieces at: $(occupied_cells "$main" | tr '\n' ';')"
         occupied=$(occupied_cells "$main")
