@@ -10,14 +10,19 @@ row also shows the column cursor), each 32 pixels square.
       empty cell's picture to OUT and prints "empty"; otherwise prints nothing
   board_cells.py cell BOARD COLUMN ROW OUT
       writes the picture of that cell to OUT
-  board_cells.py occupied BOARD TILE...
-      prints "column row" for every playing cell whose picture is none of the TILEs (the empty
-      cell, the cursor over it): the cells that hold a piece
+  board_cells.py occupied BOARD EMPTY CURSOR SHEET
+      prints "column row" for every playing cell that shows a piece at rest: a picture other
+      than the EMPTY cell and the CURSOR over it, each pixel of which is that of one of a
+      side's pieces in the tile SHEET (the game's mofupatn.bmp as raw RGB: pieces 0-2 and 3-5,
+      the mask colour clear) or of the cell under them. A piece on its way down, drawn off the
+      cell's grid, is not one: every move waits for pieces that have landed.
 """
 import sys
 
 WIDTH, HEIGHT, CELL = 288, 256, 32
 COLUMNS, ROWS = range(1, 8), range(1, 7)
+MASK = b"\x00\x80\x80"
+SIDES = ((0, 1, 2), (3, 4, 5))  # the animation frames of each side's piece
 
 
 def load(path, size):
@@ -33,6 +38,27 @@ def cell(board, column, row):
                     for r in range(CELL))
 
 
+def pixels(tile):
+    return [tile[i:i + 3] for i in range(0, len(tile), 3)]
+
+
+def sheet_tile(sheet, index):
+    width = CELL * 9
+    return b"".join(sheet[(r * width + CELL * index) * 3:(r * width + CELL * index + CELL) * 3]
+                    for r in range(CELL))
+
+
+def at_rest(picture, empty, cursor, sides):
+    if picture in (empty, cursor):
+        return False
+    shown, under, over = pixels(picture), pixels(empty), pixels(cursor)
+    for frames in sides:
+        if all(p in (under[i], over[i]) or any(f[i] == p for f in frames)
+               for i, p in enumerate(shown)):
+            return True
+    return False
+
+
 def main(args):
     board = load(args[1], WIDTH * HEIGHT * 3)
     if args[0] == "empty-tile":
@@ -46,10 +72,14 @@ def main(args):
     elif args[0] == "cell":
         open(args[4], "wb").write(cell(board, int(args[2]), int(args[3])))
     elif args[0] == "occupied":
-        free = {load(path, CELL * CELL * 3) for path in args[2:]}
+        empty, cursor = (load(path, CELL * CELL * 3) for path in args[2:4])
+        sheet = load(args[4], CELL * 9 * CELL * 3)
+        # Each frame's opaque pixels; clear ones stand for none.
+        sides = [[[p if p != MASK else None for p in pixels(sheet_tile(sheet, f))] for f in side]
+                 for side in SIDES]
         for c in COLUMNS:
             for r in ROWS:
-                if cell(board, c, r) not in free:
+                if at_rest(cell(board, c, r), empty, cursor, sides):
                     print(c, r)
     else:
         sys.exit(__doc__)
