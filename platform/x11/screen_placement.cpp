@@ -67,11 +67,13 @@ bool ScreenPlacement::CheckFrame() {
     const QMargins border = WindowFrame(window_);
     if (border.isNull()) return false;
     frameCheckPending_ = false;
-    // Around the inside where it was put: Qt's own idea of the window's place is still
-    // settling while the window manager frames it (it briefly holds the frame's corner).
+    // Around the inside where it was put, at the size it was given: Qt's own idea of the
+    // window's place is still settling while the window manager frames it (it briefly holds
+    // the frame's corner), and on a busy machine its size may still be one the X server
+    // reported before the window had its own (a new window's default 640 x 480).
     if (border != assumedBorder_)
         Place(QRect(placedInside_ - QPoint(border.left(), border.top()),
-                    window_->size().grownBy(border)),
+                    placedSize_.grownBy(border)),
               border);
     return true;
 }
@@ -136,6 +138,7 @@ void ScreenPlacement::Place(const QRect& frame, QMargins border) {
     // take the place it was given for the inside's.
     const QPoint inside = wanted.topLeft() + QPoint(border.left(), border.top());
     placedInside_ = inside;
+    placedSize_ = wanted.size().shrunkBy(border);
     window_->move(inside - (window_->geometry().topLeft() - window_->pos()));
 }
 

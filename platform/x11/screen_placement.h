@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 
 class QScreen;
 class QTimer;
@@ -58,6 +59,7 @@ class ScreenPlacement : public QObject {
     bool frameCheckPending_ = false;
     QMargins assumedBorder_;
     QPoint placedInside_;  // where the inside of the window was last put
+    QSize placedSize_;     // and at what size
     // A window that the window manager frames where it was put does not move: nothing tells
     // Qt's widgets that the frame has come, so it is looked for a few times after mapping.
     QTimer* frameWatch_;

@@ -7,14 +7,12 @@ set -eu
 program=$1
 . "$(dirname "$0")/e2e_lib.sh"
 
-# The pieces on the board change their picture at every tick of the one-second timer:
-# over three seconds the board must show at least two different pictures.
+# The pieces on the board change their picture at every tick of the one-second timer: the
+# board must come to show another picture than it shows now.
+board_sum() { board_rgb "$main" "$workdir/now.rgb" && md5sum <"$workdir/now.rgb"; }
+board_moved() { [ "$(board_sum)" != "$1" ] && echo moved; }
 assert_timer_runs() {
-    pictures=$(for _ in 1 2 3 4 5 6 7; do
-        xwd -id "$main" -silent | md5sum
-        sleep 0.5
-    done | sort -u | wc -l)
-    [ "$pictures" -ge 2 ] || fail "the board stood still $1"
+    wait_for board_moved "$(board_sum)" >/dev/null || fail "the board stood still $1"
 }
 
 # Started from another directory: the help file must be found beside the program.
@@ -26,10 +24,14 @@ main=$(wait_for visible_window '^もふつみき$' | head -n 1) || fail "no main
 # Keep the main window clear of the viewer and the box, so its pictures can be compared.
 xdotool windowmove "$main" 0 0
 
-# A game with pieces on the board: Game > Start, then a drop into column 4.
+# A game with pieces on the board: Game > Start, then a drop into column 4, drawn at the
+# next tick, where the computer answers.
 keys_to "$main" alt+g s
-xdotool mousemove 144 150 click 1
-sleep 2.5
+wait_for board_empty "$main" >/dev/null || fail "Game > Start showed no empty board"
+xdotool mousemove 0 0 mousemove 144 150
+wait_for cursor_shown "$main" 4 >/dev/null || fail "no column cursor over column 4"
+xdotool click 1
+wait_for box_or_pieces "$main" 1 >/dev/null || fail "the drop into column 4 was not drawn"
 assert_timer_runs "during the game"
 
 # Help > Help opens the viewer at its contents.
@@ -37,36 +39,33 @@ keys_to "$main" alt+h h
 viewer=$(wait_for visible_window '^もふつみき Help' | head -n 1) || fail "Help opened no viewer"
 assert_timer_runs "with the help open"
 
-# Walking the contents tree with the keyboard shows every page of the help in turn.
+# Walking the contents tree with the keyboard shows every page of the help in turn: Home, then
+# Down seven times, each key once the page before it shows.
+titled() { [ "$(xdotool getwindowname "$viewer")" = "もふつみき Help - $1" ] && echo yes; }
 xdotool windowfocus --sync "$viewer"
-xdotool key Home
-sleep 0.3
-titles=$(xdotool getwindowname "$viewer")
-for _ in 1 2 3 4 5 6 7; do
-    xdotool key Down
-    sleep 0.3
-    titles="$titles
-$(xdotool getwindowname "$viewer")"
-done
-expected="もふつみき Help - Welcome to もふつみき
-もふつみき Help - The rules
-もふつみき Help - The rules
-もふつみき Help - Playing with the mouse
-もふつみき Help - Two players
-もふつみき Help - Menus and options
-もふつみき Help - The evaluation monitor
-もふつみき Help - The version box"
-[ "$titles" = "$expected" ] || fail "the contents tree showed:
-$titles"
+key=Home
+while read -r title; do
+    xdotool key "$key"
+    wait_for titled "$title" >/dev/null ||
+        fail "after $key the viewer shows \"$(xdotool getwindowname "$viewer")\", not the page \"$title\""
+    key=Down
+done <<'PAGES'
+Welcome to もふつみき
+The rules
+The rules
+Playing with the mouse
+Two players
+Menus and options
+The evaluation monitor
+The version box
+PAGES
 
-# Help again: the same viewer, no second one.
+# Help again, then Help > Varsion: once the version box shows, the game has handled Help too,
+# and there is still the one viewer. The game goes on behind the box; Enter closes it.
 keys_to "$main" alt+h h
-sleep 0.5
-[ "$(visible_window '^もふつみき Help')" = "$viewer" ] || fail "Help again opened another viewer"
-
-# Help > Varsion shows the version box; the game goes on behind it; Enter closes it.
 keys_to "$main" alt+h v
 box=$(wait_for visible_window '^Version$' | head -n 1) || fail "Varsion opened no box"
+[ "$(xdotool search --onlyvisible --name '^もふつみき Help')" = "$viewer" ] || fail "Help again opened another viewer"
 assert_timer_runs "with the version box open"
 keys_to "$box" Return
 wait_for no_visible_window '^Version$' >/dev/null || fail "Enter did not close the version box"

@@ -40,8 +40,10 @@ session() {
     keys_to "$box" Return
     wait_for no_visible_window '^Version$' >/dev/null || fail "Enter did not close the version box"
     keys_to "$main" alt+g s  # a second game, left running
-    sleep 1.5
+    xdotool windowraise "$main"  # from under the monitor, to be seen
+    wait_for board_empty "$main" >/dev/null || fail "the second Game > Start showed no empty board"
 }
+game_heard() { pactl list short clients | grep -w mofu; }
 
 # Calls that make, write, move or remove a file; the devices are left out (an all-zero
 # cookie is read from /dev/zero).
@@ -95,7 +97,7 @@ run() {  # name, heard|silent, bus|no-bus, then the program's environment
     main=$(wait_for visible_window "^もふつみき$") || fail "$name: no main window"
     session
     if [ "$sound" = heard ]; then
-        pactl list short clients | grep -qw mofu || fail "$name: the game never reached the sound server"
+        wait_for game_heard >/dev/null || fail "$name: the game never reached the sound server; its clients: $(pactl list short clients | tr '\n' ';')"
     fi
     keys_to "$main" alt+g x
     wait_exit

@@ -91,20 +91,28 @@ sed -e "s|<file>menu.xml</file>|<file>$workdir/openbox/menu.xml</file>|" \
 HOME="$workdir/elsewhere" PATH="$PATH:/usr/games" openbox --config-file "$workdir/openbox/rc.xml" >"$workdir/openbox.log" 2>&1 &
 wm=$!
 wait_for xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null || fail "openbox did not start"
+wm_frames_windows || fail "openbox framed no window: $(cat "$workdir/openbox.log")"
 
-# The root menu opens at the pointer; its one item lies just below and right of it.
-open_menu() {
-    xdotool mousemove "$1" "$2" click 3
-    sleep 0.5
+# The root menu opens at the pointer; its one item lies just below and right of it: clicked
+# once the menu is drawn there.
+screen_part() { xwd -root -silent | convert xwd:- -crop "120x40+$1+$2" +repage "rgb:$3"; }
+menu_shown() {
+    screen_part "$1" "$2" "$workdir/menu-after.rgb"
+    cmp -s "$workdir/menu-before.rgb" "$workdir/menu-after.rgb" || echo shown
 }
-sleep 1  # openbox reads its menu after it has taken the screen
+open_menu() {
+    screen_part "$1" "$2" "$workdir/menu-before.rgb"
+    xdotool mousemove "$1" "$2" click 3
+    wait_for menu_shown "$1" "$2" >/dev/null || fail "openbox's menu did not open at $1,$2"
+}
 open_menu 700 500
 xdotool mousemove 730 510 click 1
-main=$(wait_for --tries 100 visible_window "^もふつみき$") || fail "the menu item started no game"
+main=$(wait_for visible_window "^もふつみき$") || fail "the menu item started no game"
 pid=$(xdotool getwindowpid "$main")
 [ "$(readlink "/proc/$pid/exe")" = /usr/lib/games/mofu/mofu ] || fail "the game runs $(readlink "/proc/$pid/exe")"
 [ "$(readlink "/proc/$pid/cwd")" = "$workdir/elsewhere" ] || fail "the game runs in $(readlink "/proc/$pid/cwd")"
-sleep 1  # the window manager's frame and the first paint
+framed() { xprop -id "$main" _NET_FRAME_EXTENTS | grep -q = && echo yes; }
+wait_for framed >/dev/null || fail "openbox did not frame the game"
 expect_backdrop "$main" "$data"
 xdotool windowmove "$main" 40 40
 
@@ -127,7 +135,7 @@ xdotool key Escape
 keys_to "$box" Return
 wait_for no_visible_window '^Version$' >/dev/null || fail "Enter did not close the version box"
 keys_to "$main" alt+g x
-wait_for --tries 100 process_gone >/dev/null || fail "the program did not end"
+wait_for process_gone >/dev/null || fail "the program did not end: $(ps -o pid=,stat=,args= --pid "$pid")"
 pid=
 code=$(wait_for cat "$workdir/exit-code") || fail "the menu item recorded no exit code"
 [ "$code" = 0 ] || fail "the game ended with exit code $code"

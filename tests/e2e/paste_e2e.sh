@@ -9,24 +9,40 @@ set -u
 program=$1
 . "$(dirname "$0")/e2e_lib.sh"
 
+# The game has handled everything sent before and still runs: Ctrl+D in the main window hides
+# the monitor; then it is opened again.
+survived() {
+    xdotool windowfocus --sync "$main"
+    xdotool key ctrl+d
+    wait_for no_visible_window '^MOFU Debug$' >/dev/null ||
+        fail "the game $([ -n "$(process_gone)" ] && echo died || echo "stopped answering") after $1"
+    open_monitor
+}
+
+# The memo's whole text, copied out of it, is `1`: copied again until it is, as a paste
+# arrives while the game goes on.
+memo_holds() {
+    xdotool key ctrl+a ctrl+c
+    [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$1" ] && echo yes
+}
+expect_memo() {
+    wait_for memo_holds "$1" >/dev/null ||
+        fail "$2: the memo holds \"$(xclip -o -selection clipboard 2>/dev/null | head -c 200)\""
+}
+
 cd "$workdir"
 start_game
 open_monitor
 xdotool key ctrl+v
-sleep 0.3
-[ -z "$(process_gone)" ] || fail "the game died of Ctrl+V"
+survived "Ctrl+V"
 xdotool key shift+Insert
-sleep 0.3
-[ -z "$(process_gone)" ] || fail "the game died of Shift+Insert"
-xdotool click 2
-sleep 0.3
-[ -z "$(process_gone)" ] || fail "the game died of a middle click"
+survived "Shift+Insert"
+xdotool mousemove $((mx + 60)) $((my + 60)) click 2
+survived "a middle click"
 
 # Still an editable memo: typed text can be copied back out of it.
 xdotool type typed
-xdotool key ctrl+a ctrl+c
-sleep 0.3
-[ "$(xclip -o -selection clipboard)" = "typed" ] || fail "the memo did not take typed text"
+expect_memo typed "typed text"
 
 owner=
 stop_owner() {
@@ -34,6 +50,9 @@ stop_owner() {
     owner=
 }
 trap 'stop_owner; cleanup' EXIT
+
+# A program owns the selection once it offers its targets.
+owns() { xclip -o -selection "$1" -t TARGETS 2>/dev/null | grep -q . && echo yes; }
 
 # Ctrl+D in the main window right after a paste: how long until the monitor is gone (ms).
 hide_monitor_after() {
@@ -55,7 +74,7 @@ paste_with() {
     xdotool windowfocus --sync "$monitor"
     case $1 in
         middle) xdotool mousemove $((mx + 60)) $((my + 60)) click 2 ;;
-        menu) xdotool mousemove $((mx + 60)) $((my + 60)) click 3 sleep 0.5 key p ;;
+        menu) xdotool mousemove $((mx + 60)) $((my + 60)) click 3 key p ;;
         *) xdotool key "$1" ;;
     esac
 }
@@ -64,15 +83,18 @@ head -c 1000000 /dev/zero | tr '\0' x >"$workdir/line"
 clear_monitor
 xclip -selection clipboard -quiet -i "$workdir/line" >/dev/null 2>&1 &
 owner=$!
-sleep 0.5
+wait_for owns clipboard >/dev/null || fail "xclip did not take the clipboard"
 paste_with ctrl+v
 ms=$(hide_monitor_after "a pasted line of a million characters")
 echo "paste_e2e: a line of 1,000,000 characters pasted: the game answered Ctrl+D after $ms ms"
 [ "$ms" -lt 1500 ] || fail "the game answered Ctrl+D $ms ms after the paste"
 open_monitor
-xdotool key ctrl+a ctrl+c
-sleep 0.3
-[ "$(xclip -o -selection clipboard | wc -c)" -eq 8000 ] || fail "the memo holds $(xclip -o -selection clipboard | wc -c) characters, not 8,000"
+memo_length() {
+    xdotool key ctrl+a ctrl+c
+    [ "$(xclip -o -selection clipboard 2>/dev/null | wc -c)" -eq 8000 ] && echo yes
+}
+wait_for memo_length >/dev/null ||
+    fail "the memo holds $(xclip -o -selection clipboard | wc -c) characters, not 8,000"
 stop_owner
 
 # Text from another program, by each gesture and the context menu's Paste, arrives whole.
@@ -82,14 +104,11 @@ for gesture in ctrl+v shift+Insert middle menu; do
     clear_monitor
     printf 'もふ %s\n二行目' "$gesture" | xclip -selection "$selection" -quiet -i >/dev/null 2>&1 &
     owner=$!
-    sleep 0.5
+    wait_for owns "$selection" >/dev/null || fail "xclip did not take the $selection selection"
     paste_with "$gesture"
-    sleep 0.5
+    # Copying the memo's text takes the selections over from the owner, once it has answered.
+    expect_memo "$(printf 'もふ %s\n二行目' "$gesture")" "$gesture"
     stop_owner
-    xdotool key ctrl+a ctrl+c
-    sleep 0.3
-    [ "$(xclip -o -selection clipboard)" = "$(printf 'もふ %s\n二行目' "$gesture")" ] ||
-        fail "$gesture pasted \"$(xclip -o -selection clipboard)\""
 done
 
 for gesture in ctrl+v middle menu; do
@@ -98,7 +117,7 @@ for gesture in ctrl+v middle menu; do
     clear_monitor
     echo "not to be pasted" | xclip -selection "$selection" -quiet -i >/dev/null 2>&1 &
     owner=$!
-    sleep 0.5
+    wait_for owns "$selection" >/dev/null || fail "xclip did not take the $selection selection"
     kill -STOP "$owner"
     paste_with "$gesture"
     ms=$(hide_monitor_after "a paste from an owner that does not answer")

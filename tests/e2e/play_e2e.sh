@@ -13,9 +13,14 @@ keys_to "$main" alt+g s
 play_game_to_the_end
 
 open_monitor
-xdotool key ctrl+a ctrl+c
-sleep 0.3
-text=$(xclip -o -selection clipboard) || fail "could not read the monitor's text"
+# Copied out of the monitor, again until the copy has reached the clipboard.
+monitor_text() {
+    local text
+    xdotool key ctrl+a ctrl+c
+    text=$(xclip -o -selection clipboard 2>/dev/null) && grep -q '^-防御-' <<<"$text" && echo "$text"
+}
+text=$(wait_for monitor_text) ||
+    fail "no drop in the monitor's text: \"$(xclip -o -selection clipboard 2>/dev/null | head -c 200)\""
 drops=$(grep -c '^-防御-' <<<"$text")
 lines=$(( $(wc -l <<<"$text") ))
 [ "$drops" -ge 7 ] || fail "only $drops drops in the monitor"

@@ -26,12 +26,11 @@ mkdir -p "$shots"
 px() { awk -v v="$1" -v s="$scale" 'BEGIN { printf "%d", v * s + 0.5 }'; }
 
 # The frame "x y w h" lies wholly on the screen.
-expect_on_screen() {
-    local what=$1 x y w h
-    read -r x y w h <<<"$2"
+on_screen() {
+    local x y w h
+    read -r x y w h <<<"$1"
     [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le "$screen_width" ] &&
-        [ $((y + h)) -le "$screen_height" ] ||
-        fail "scale $scale: the $what's frame $x,$y ${w}x$h is not wholly on the screen"
+        [ $((y + h)) -le "$screen_height" ]
 }
 
 # The frame "x y w h" is centred on the screen, to within the rounding of the scale.
@@ -42,19 +41,46 @@ centred() {
     dy=$((2 * y + h - screen_height))
     [ "${dx#-}" -le "$(px 4)" ] && [ "${dy#-}" -le "$(px 4)" ]
 }
-expect_centred() {
-    centred "$2" || fail "scale $scale: the $1's frame $2 (x y w h) is not centred on ${size}"
+
+# The monitor's frame is at its place where that fits on the screen. Its place is in logical
+# pixels, and so is the frame as Qt knows it: at a fractional scale each may round to a
+# device pixel either way.
+at_monitor_place() {
+    local x y w h dx dy
+    read -r x y w h <<<"$1"
+    [ $(($(px 560) + w)) -le "$screen_width" ] && [ $(($(px 126) + h)) -le "$screen_height" ] ||
+        return 0
+    dx=$((x - $(px 560)))
+    dy=$((y - $(px 126)))
+    [ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ]
 }
 
-# The main window is placed a second time once the window manager's frame is known, which
-# under the sanitizers may come a while after it has the keyboard: up to three seconds.
-expect_main_window_centred() {
-    local tries=30
-    until centred "$(frame "$main")" || [ "$tries" -eq 0 ]; do
-        tries=$((tries - 1))
-        sleep 0.1
-    done
-    expect_centred "main window" "$(frame "$main")"
+# At scale 1 on a screen with room the viewer's frame leaves the main window's uncovered.
+beside_main() {
+    local mx mw vx vw
+    [ "$scale" = 1 ] && [ "$screen_width" -ge 1280 ] || return 0
+    read -r mx _ mw _ < <(frame "$main")
+    read -r vx _ vw _ <<<"$1"
+    [ "$vx" -ge $((mx + mw)) ] || [ $((vx + vw)) -le "$mx" ]
+}
+
+# Prints the window's frame once the window manager has framed it and the frame passes every
+# test given (a window is placed again when its frame comes, which under the sanitizers on a
+# busy machine may be a while after it shows).
+placed() {
+    local window=$1 test now
+    shift
+    xprop -id "$window" _NET_FRAME_EXTENTS | grep -q = || return 1
+    now=$(frame "$window")
+    for test in "$@"; do "$test" "$now" || return 1; done
+    echo "$now"
+}
+# Waits for that and prints the frame; fails saying what the frame was.
+expect_placed() {
+    local what=$1 window=$2
+    shift 2
+    wait_for placed "$window" "$@" ||
+        fail "scale $scale: the $what's frame is not $* on ${size}: $(frame "$window") (x y w h), frame extents: $(xprop -id "$window" _NET_FRAME_EXTENTS)"
 }
 
 # The board's device pixels in the main window: sets board_x board_y board_w board_h.
@@ -79,6 +105,11 @@ find_board() {
 # each device pixel, as the picture is drawn).
 last_pixel_before() {
     awk -v w="$board_w" -v x="$1" 'BEGIN { v = (2 * x * w / 288 - 1) / 2; i = int(v); if (i == v) i--; print i }'
+}
+
+# How many pixels of a board picture differ from the backdrop as scaled.
+differs_from_backdrop() {
+    compare -metric AE -fuzz 2% "$workdir/expected.png" "$1" null: 2>&1 || true
 }
 
 board_picture() {
@@ -110,22 +141,28 @@ expect_only_column_changed() {
     done
 }
 
-# Takes board pictures into `picture` until the cell (column, row) differs from `before`:
-# for up to five seconds, as a drop under the sanitizers on a busy machine can take that long.
-picture_once_cell_changed() {
-    local before=$1 picture=$2 row=$3 column=$4 tries=25
-    while :; do
-        board_picture "$picture"
-        [ "$(cell_differs "$before" "$picture" "$column" "$row")" != "0" ] && return
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || return
-        sleep 0.2
-    done
+# Takes board pictures into `picture` until the cell (column, row) differs from `before`,
+# as a drop under the sanitizers on a busy machine can take seconds; the caller's check of
+# the picture says what it shows.
+cell_changed() {
+    local before=$1 picture=$2 row=$3 column=$4
+    board_picture "$picture"
+    [ "$(cell_differs "$before" "$picture" "$column" "$row")" != "0" ] && echo changed
 }
+picture_once_cell_changed() { wait_for cell_changed "$@" >/dev/null || true; }
 
+# Two-player drops, each waited for until its piece shows in its cell: the lowest free one
+# of the column (`height` counts the pieces in each). A piece is drawn at the timer's tick
+# after its drop, so that is where the game has taken the click.
+declare -A height
 click_column() {
-    xdotool mousemove $((board_x + $(px $((32 * $1 + 16))))) $((board_y + $(px 112))) sleep 0.1 click 1
-    sleep 0.6
+    local column=$1 row
+    row=$((6 - ${height[$column]:-0}))
+    cp "$workdir/board-now.png" "$workdir/board-before.png"
+    xdotool mousemove $((board_x + $(px $((32 * column + 16))))) $((board_y + $(px 112))) click 1
+    wait_for cell_changed "$workdir/board-before.png" "$workdir/board-now.png" "$row" "$column" >/dev/null ||
+        fail "scale $scale: a click in column $column drew no piece in row $row"
+    height[$column]=$((${height[$column]:-0} + 1))
 }
 
 start_wm openbox
@@ -136,8 +173,7 @@ for scale in 1 1.25 1.5 2; do
     export QT_SCALE_FACTOR=$scale
     start_game
     wait_for active_is "$main" >/dev/null || fail "scale $scale: the main window has no keyboard"
-    sleep 0.5
-    expect_main_window_centred
+    expect_placed "main window" "$main" centred >/dev/null
 
     # The backdrop fills the client area, scaled by the chosen method.
     find_board
@@ -145,10 +181,9 @@ for scale in 1 1.25 1.5 2; do
     convert "$workdir/backdrop.png" -filter point -resize "$factor%" \
         -interpolate bilinear -distort Resize "${board_w}x$board_h!" +repage "$workdir/expected.png"
     shot="$shots/board-$size-scale-$scale.png"
-    board_picture "$shot"
-    differing=$(compare -metric AE -fuzz 2% "$workdir/expected.png" "$shot" null: 2>&1 || true)
-    [ "$differing" = "0" ] ||
-        fail "scale $scale: $differing pixels differ from the backdrop scaled to ${board_w}x$board_h"
+    shows_backdrop() { board_picture "$shot"; [ "$(differs_from_backdrop "$shot")" = "0" ] && echo yes; }
+    wait_for shows_backdrop >/dev/null ||
+        fail "scale $scale: $(differs_from_backdrop "$shot") pixels differ from the backdrop scaled to ${board_w}x$board_h"
     if [ "$factor" != "${scale}00" ]; then
         # The candidates side by side, whole and a corner enlarged four times.
         convert "$workdir/backdrop.png" -filter point -resize "${board_w}x$board_h!" "$workdir/nearest.png"
@@ -169,18 +204,7 @@ for scale in 1 1.25 1.5 2; do
     # The monitor: whole on the screen, at its place where that fits.
     keys ctrl+d
     monitor=$(wait_for visible_window '^MOFU Debug$') || fail "scale $scale: Ctrl+D opened no monitor"
-    sleep 0.5
-    monitor_frame=$(frame "$monitor")
-    expect_on_screen monitor "$monitor_frame"
-    read -r x y w h <<<"$monitor_frame"
-    if [ $(($(px 560) + w)) -le "$screen_width" ] && [ $(($(px 126) + h)) -le "$screen_height" ]; then
-        # Its place is in logical pixels, and so is the frame as Qt knows it: at a fractional
-        # scale each may round to a device pixel either way.
-        dx=$((x - $(px 560)))
-        dy=$((y - $(px 126)))
-        [ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ] ||
-            fail "scale $scale: the monitor is at $x,$y, not at its place"
-    fi
+    expect_placed monitor "$monitor" on_screen at_monitor_place >/dev/null
     wmctrl -i -a "$main"
     wait_for active_is "$main" >/dev/null || fail "scale $scale: the main window lost the keyboard"
     keys ctrl+d
@@ -189,8 +213,7 @@ for scale in 1 1.25 1.5 2; do
     # The version box, centred.
     keys alt+h v
     box=$(wait_for visible_window '^Version$') || fail "scale $scale: no version box"
-    sleep 0.5
-    expect_centred "version box" "$(frame "$box")"
+    expect_placed "version box" "$box" centred >/dev/null
     keys Return
     wait_for no_visible_window '^Version$' >/dev/null || fail "scale $scale: the version box stayed"
 
@@ -199,15 +222,7 @@ for scale in 1 1.25 1.5 2; do
     wait_for active_is "$main" >/dev/null || fail "scale $scale: the main window lost the keyboard"
     keys alt+h h
     viewer=$(wait_for visible_window '^もふつみき Help') || fail "scale $scale: Help opened no viewer"
-    sleep 0.5
-    viewer_frame=$(frame "$viewer")
-    expect_on_screen "help viewer" "$viewer_frame"
-    if [ "$scale" = 1 ] && [ "$screen_width" -ge 1280 ]; then
-        read -r mx _ mw _ < <(frame "$main")
-        read -r vx _ vw _ <<<"$viewer_frame"
-        [ "$vx" -ge $((mx + mw)) ] || [ $((vx + vw)) -le "$mx" ] ||
-            fail "the viewer's frame covers the main window on $size"
-    fi
+    expect_placed "help viewer" "$viewer" on_screen beside_main >/dev/null
     wmctrl -i -c "$viewer"
     wait_for no_visible_window '^もふつみき Help' >/dev/null || fail "scale $scale: the viewer stayed"
 
@@ -215,24 +230,29 @@ for scale in 1 1.25 1.5 2; do
     wmctrl -i -a "$main"
     wait_for active_is "$main" >/dev/null || fail "scale $scale: the main window lost the keyboard"
     keys alt+o p Down Return alt+g s
-    sleep 0.3
-    board_picture "$workdir/empty.png"
+    # Game > Start has drawn the empty board: no longer the backdrop.
+    started() {
+        board_picture "$workdir/empty.png"
+        [ "$(differs_from_backdrop "$workdir/empty.png")" -gt $((board_w * board_h / 2)) ] && echo yes
+    }
+    wait_for started >/dev/null ||
+        fail "scale $scale: Game > Start left the backdrop (only $(differs_from_backdrop "$workdir/empty.png") pixels differ)"
     # Onto the last device pixel of column 5, from the first of column 6.
     edge=$(last_pixel_before 192)
-    xdotool mousemove $((board_x + edge + 1)) $((board_y + $(px 112))) sleep 0.1 \
+    xdotool mousemove $((board_x + edge + 1)) $((board_y + $(px 112))) \
         mousemove $((board_x + edge)) $((board_y + $(px 112)))
     picture_once_cell_changed "$workdir/empty.png" "$workdir/ring.png" 1 5
     expect_only_column_changed "$workdir/empty.png" "$workdir/ring.png" 1 5 "ring"
+    height=()
+    cp "$workdir/ring.png" "$workdir/board-now.png"
     click_column 5
-    # The landed piece is drawn at the next tick of the animation.
-    picture_once_cell_changed "$workdir/ring.png" "$workdir/dropped.png" 6 5
+    cp "$workdir/board-now.png" "$workdir/dropped.png"
     expect_only_column_changed "$workdir/ring.png" "$workdir/dropped.png" 6 5 "piece"
 
     # Four in column 1 for the first player; the result box is centred on the screen.
     for column in 2 1 2 1 2 1 6 1; do click_column "$column"; done
     box=$(wait_for visible_window '^情報$') || fail "scale $scale: no result box"
-    sleep 0.5
-    expect_centred "result box" "$(frame "$box")"
+    expect_placed "result box" "$box" centred >/dev/null
     xdotool windowfocus --sync "$box"
     xdotool key Return
     wait_for no_visible_window '^情報$' >/dev/null || fail "scale $scale: the result box stayed"

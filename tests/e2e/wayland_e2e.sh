@@ -48,12 +48,8 @@ click() {
         mousemove "$1" "$2" sleep 0.3 click 1
     sleep 0.5
 }
-keys() {
-    for key in "$@"; do
-        xdotool key "$key"
-        sleep 0.4
-    done
-}
+# The caller waits for the keys' effect.
+keys() { xdotool key "$@"; }
 # Clicks a point of the main window that the other windows leave visible, given a picture of
 # what it shows; fails when they cover all of it.
 click_main() {
@@ -78,10 +74,8 @@ menu_item() {
     shot before
     for _ in 1 2 3; do
         xdotool key "alt+$1"
-        if wait_for --tries 20 screen_changed 300 >/dev/null; then
-            sleep 0.2
+        if wait_for_seconds 2 screen_changed 300 >/dev/null; then
             xdotool key "$2"
-            sleep 0.4
             return
         fi
     done
@@ -111,8 +105,12 @@ wait_for main_hides_backdrop >/dev/null ||
 shot before
 keys ctrl+d
 wait_for screen_changed >/dev/null || fail "Ctrl+D did not close the monitor"
-sleep 0.5
-xwd -root -silent | convert xwd:- -crop "288x256+$x+$y" +repage "rgb:$workdir/board.rgb"
+# The board as the game shows it, once the monitor has gone from over it.
+board_drawn() {
+    xwd -root -silent | convert xwd:- -crop "288x256+$x+$y" +repage "rgb:$workdir/board.rgb"
+    "$(dirname "$pictures")/board_cells.py" empty-tile "$workdir/board.rgb" "$workdir/empty-cell.rgb"
+}
+wait_for board_drawn >/dev/null || fail "the empty board did not show where the main window is"
 
 # The help viewer the same way: a click on the main window, then Game > Stop.
 shot before

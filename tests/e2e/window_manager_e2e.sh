@@ -43,14 +43,19 @@ wait_for active_is "$main" >/dev/null || fail "the main window did not get the k
 keys alt+h h
 viewer=$(wait_for visible_window '^もふつみき Help') || fail "Help opened no viewer"
 skips_taskbar "$viewer" || fail "the viewer has a taskbar entry"
-sleep 0.5
-read -r mx my mw mh < <(frame "$main")
-read -r vx vy vw vh < <(frame "$viewer")
-[ "$vx" -ge 0 ] && [ "$vy" -ge 0 ] && [ $((vx + vw)) -le $screen_width ] &&
-    [ $((vy + vh)) -le $screen_height ] ||
-    fail "the viewer's frame $vx,$vy ${vw}x$vh runs off the screen"
-[ "$vx" -ge $((mx + mw)) ] || [ $((vx + vw)) -le "$mx" ] ||
-    fail "the viewer's frame $vx,$vy ${vw}x$vh covers the main window's $mx,$my ${mw}x$mh"
+# Framed, and placed again with its frame, which on a busy machine can take a while.
+viewer_placed() {
+    local mx mw vx vy vw vh
+    xprop -id "$viewer" _NET_FRAME_EXTENTS | grep -q = || return 1
+    read -r mx _ mw _ < <(frame "$main")
+    read -r vx vy vw vh < <(frame "$viewer")
+    [ "$vx" -ge 0 ] && [ "$vy" -ge 0 ] && [ $((vx + vw)) -le $screen_width ] &&
+        [ $((vy + vh)) -le $screen_height ] || return 1
+    [ "$vx" -ge $((mx + mw)) ] || [ $((vx + vw)) -le "$mx" ] || return 1
+    echo yes
+}
+wait_for viewer_placed >/dev/null ||
+    fail "the viewer's frame $(frame "$viewer") runs off the screen or covers the main window's $(frame "$main") (x y w h)"
 
 # Minimised: both go; restored: both come back where they were, the main window in front
 # with the keyboard.
@@ -65,9 +70,9 @@ wait_for mapped "$viewer" >/dev/null || fail "the viewer did not come back"
 # Each is placed again once the window manager has framed it, which on a busy machine and
 # under the sanitizers can take a while.
 framed_at() { [ "$(frame "$1")" = "$2" ] && echo yes; }
-wait_for --tries 50 framed_at "$monitor" "$monitor_frame" >/dev/null ||
+wait_for framed_at "$monitor" "$monitor_frame" >/dev/null ||
     fail "the monitor came back at $(frame "$monitor"), not $monitor_frame"
-wait_for --tries 50 framed_at "$viewer" "$viewer_frame" >/dev/null ||
+wait_for framed_at "$viewer" "$viewer_frame" >/dev/null ||
     fail "the viewer came back at $(frame "$viewer"), not $viewer_frame"
 skips_taskbar "$monitor" && skips_taskbar "$viewer" || fail "a taskbar entry came back"
 wait_for active_is "$main" >/dev/null || fail "the restored game's keyboard went elsewhere"
@@ -114,8 +119,16 @@ xdotool windowminimize "$main"
 wait_for unmapped "$viewer" >/dev/null || fail "the viewer stayed the second time"
 wmctrl -i -a "$main"
 wait_for mapped "$viewer" >/dev/null || fail "the viewer did not come back the second time"
-sleep 0.5
+# The version box, opened after the restore has been handled, shows once the window manager
+# has mapped everything the restore brought back.
+wait_for active_is "$main" >/dev/null || fail "the main window lost the keyboard"
+keys alt+h v
+box=$(wait_for visible_window '^Version$') || fail "Varsion opened no box"
 visible_window '^MOFU Debug$' >/dev/null && fail "the closed monitor came back"
+wmctrl -i -a "$box"
+wait_for active_is "$box" >/dev/null || fail "the version box did not get the keyboard"
+keys Return
+wait_for no_visible_window '^Version$' >/dev/null || fail "Enter did not close the version box"
 
 # Game > Exit ends the program, viewer and all.
 wait_for active_is "$main" >/dev/null || fail "the main window lost the keyboard"

@@ -10,7 +10,7 @@ trap stop_all EXIT
 # Ready once it says which hints it supports: Qt reads that list when it starts.
 wm_ready() { xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_FRAME_EXTENTS && echo ready; }
 
-# Starts openbox or xfwm4 ($wm_pid) and waits until it is ready.
+# Starts openbox or xfwm4 ($wm_pid) and waits until it is ready and frames windows.
 start_wm() {
     case "$1" in
         openbox) openbox --sm-disable >"$workdir/wm.log" 2>&1 & ;;
@@ -18,7 +18,8 @@ start_wm() {
         *) fail "unknown window manager $1" ;;
     esac
     wm_pid=$!
-    wait_for --tries 200 wm_ready >/dev/null || fail "$1 did not start: $(cat "$workdir/wm.log")"
+    wait_for wm_ready >/dev/null || fail "$1 did not start: $(cat "$workdir/wm.log")"
+    wm_frames_windows || fail "$1 framed no window: $(cat "$workdir/wm.log")"
 }
 
 hex() { printf '0x%x' "$1"; }
@@ -47,10 +48,6 @@ above() {
       "$(grep -i ":$(hex "$2")$" <<<"$order" | cut -d: -f1)" ] && echo yes
 }
 
-# Menu keys and Ctrl+D go to whatever window has the keyboard, as a player's would.
-keys() {
-    for key in "$@"; do
-        xdotool key "$key"
-        sleep 0.3
-    done
-}
+# Menu keys and Ctrl+D go to whatever window has the keyboard, as a player's would. The game
+# takes them in order however busy it is; the caller waits for their effect.
+keys() { xdotool key "$@"; }

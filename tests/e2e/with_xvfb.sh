@@ -29,7 +29,7 @@ trap 'exit 143' TERM INT
 # shellcheck disable=SC2086  # the server arguments are words
 Xvfb -displayfd 3 $server_args -noreset -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
 xvfb_pid=$!
-for _ in $(seq 1 300); do
+for _ in $(seq 1 600); do  # up to a minute
     [ -s "$tmp/display" ] && break
     kill -0 "$xvfb_pid" 2>/dev/null || { cat "$tmp/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
     sleep 0.1
