@@ -1,6 +1,7 @@
 #include "board_view.h"
 
 #include <QBackingStore>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -111,6 +112,15 @@ QRect BoardView::Covering(const QRect& device) const {
     return at().translated(-origin) & rect();
 }
 
+// X11's (and the offscreen) window pixels stay one picture that a present may write into
+// at any time. Wayland's backing store hands out one of several buffers only inside a paint,
+// the one the compositor has let go of, so outside a paint there is no buffer to write into:
+// there a present goes through a repaint.
+bool BoardView::CanWriteBetweenPaints() {
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("xcb") || platform == QLatin1String("offscreen");
+}
+
 // Only the part of the back buffer drawn since the last present is scaled and sent: a step
 // of the fall changes the falling piece's tile, an animation tick one cell at a time.
 void BoardView::Present() {
@@ -144,7 +154,7 @@ void BoardView::Send(const QRect& drawn) {
         update(logical);  // repainted when it can be seen
         return;
     }
-    QImage* pixels = WindowPixels(ratio);
+    QImage* pixels = CanWriteBetweenPaints() ? WindowPixels(ratio) : nullptr;
     if (!pixels) {
         repaint(logical);
         return;

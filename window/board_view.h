@@ -44,6 +44,8 @@ class BoardView : public QWidget {
     // fractional factor, its output, the whole back buffer as last presented (a whole
     // factor is scaled again wherever it is wanted); false when it had to be made anew.
     bool ScaledIsCurrent();
+    // Whether the window system lets a present write the window's pixels outside a paint.
+    static bool CanWriteBetweenPaints();
     // The window's own pixels when they can be written to directly: 32-bit, the window's
     // current size, holding the whole picture. Null otherwise.
     QImage* WindowPixels(qreal ratio);
