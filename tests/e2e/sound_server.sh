@@ -104,8 +104,10 @@ start_recording() {
             "$workdir/recording.raw" "$workdir/recording.times" &
     recorder=$!  # ends early only when the server drops the recording's connection
     sound_pids+=("$recorder")
-    sleep 2.5  # the monitor starts delivering a while after parec starts
+    # The monitor starts delivering a while after parec starts; a minute at most.
+    wait_for --tries 600 recording_started >/dev/null
 }
+recording_started() { [ -s "$workdir/recording.times" ] && echo started; }
 
 # Latencies are given relative to the reference, so that the null sink rendering ahead of the
 # clock flatters none.
