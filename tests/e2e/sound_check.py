@@ -22,14 +22,18 @@ test must pass beside other builds on two cores) the program itself gets a click
 then, so up to a third of the drops may start later than 100 ms, but none after 500 ms. The
 drop after a cut one is not timed: the program takes its click when the first drop is over.
 
-Whole means every audible sample of the sound is heard once, in order, where it belongs, but
-for the server's own xrun: when the server is late for a graph cycle, the sink mixes nothing
-from the stream for it, and the recording has digital silence (exact zeros) of one or two
-cycles inside the sound; the rest of the sound then stays in place (what fell in the silence
-is lost) or comes up to three cycles later. Such a gap is counted and printed and fails
-nothing. Everything else fails: a gap longer than two cycles (the game's stream ran dry, or
-a sound stopped early), the rest coming later than that or earlier than in place, a piece
-heard twice, a piece that is not the sound's (garbled), more than three gaps in one sound.
+Whole means every audible sample of the sound is heard once, in order, where it belongs
+(each cycle-long piece matching), but for the server's own xrun: when the server is late for
+a graph cycle, the sink mixes nothing from the stream for it, and the recording has digital
+silence (exact zeros) of one or two cycles inside the sound; the rest of the sound then stays
+in place (what fell in the silence is lost) or comes later by no more than the silence. Such
+a gap is counted and printed and fails nothing; so is a start heard as up to two cycles of
+silence with the rest in place, which PulseAudio's null sink gives about half the drops (its
+monitor, it seems, passes on the silence before the sink rewinds for the stream that ran
+dry), and the last 2 ms of a sound, which a stream's resampler keeps. Everything else fails: a
+silence longer than two cycles (the game's stream ran dry, or a sound stopped early), the
+rest coming later than the silence (a piece heard twice) or earlier than in place (a piece
+skipped), a piece that is not the sound's (garbled), more than three gaps in one sound.
 
 With --log, the game's own account of its stream (see the program's sound test log: play,
 write, underflow, flush, cork, uncork and ready lines) is checked too: the stream may run dry
