@@ -428,7 +428,9 @@ def main(arguments):
             if after is None:
                 failures.append(f"{label}: the drop after it was not heard")
                 continue
-            heard = recording.heard(sound, at, until=after)
+            # Judged up to two cycles before the next sound: where that one was found, an xrun
+            # in its first milliseconds may have moved.
+            heard = recording.heard(sound, at, until=after - XRUN_GAP)
             length = after - at
             print(f"{label}: {1000 * latency:.0f} ms after its click, cut after {ms(length):.0f} ms "
                   f"({1000 * (recording.time(after) - following):.0f} ms after the next click), "
