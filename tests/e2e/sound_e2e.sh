@@ -37,15 +37,17 @@ fi
 cp "$program" "$workdir/mofu"
 cp "$data"/mofu.wav "$data"/mofudemo.bmp "$data"/mofupatn.bmp "$workdir"
 cd "$workdir"
+events=$workdir/events
 game_log=$workdir/game.log
 MOFU_SOUND_LOG_FD=3 ./mofu 3>"$game_log" >"$log" 2>&1 &
 pid=$!
 
 # What the game's log shows: every sound asked for so far played; the last one played out
-# (the stream ran dry after it was all written); the stream corked after it.
+# (the stream ran dry after it; before it was all written is the game's fault, which the
+# check reports); the stream corked after it.
 plays=0
 played() { [ "$(grep -c '^play ' "$game_log")" -ge "$plays" ]; }
-played_out() { awk '$1 == "play" {p = 1} $1 == "underflow" && $3 == $4 {p = 0} END {exit p}' "$game_log"; }
+played_out() { awk '$1 == "play" {p = 1} $1 == "underflow" {p = 0} END {exit p}' "$game_log"; }
 corked() { awk '$1 == "play" {c = 0} $1 == "cork" {c = 1} END {exit !c}' "$game_log"; }
 recorded_past() { awk -v t="$1" 'END {exit !($1 >= t)}' "$workdir/recording.times"; }
 # Waits for the state; a minute at most, which only a stuck game (or server) reaches.
@@ -56,10 +58,18 @@ wait_game() {  # WHAT COMMAND...
         tries=$((tries - 1))
         if [ "$tries" -le 0 ]; then
             sed 's/^/  game log: /' "$game_log" | tail -8 >&2
+            echo "what was heard so far:" >&2
+            stop_sound_server
+            check | sed 's/^/  /' >&2
             fail "$what"
         fi
         sleep 0.1
     done
+}
+check() {
+    "$python" "$here/sound_check.py" --log "$game_log" "$workdir/recording.raw" "$workdir/recording.times" \
+        "$events" mofu="$workdir/mofu.wav" other="$workdir/other.wav" long="$workdir/long.wav" \
+        mofu-bell="$workdir/bell.wav"
 }
 main=$(wait_for visible_window "^もふつみき$") || fail "no main window"
 start_two_player_game
@@ -70,7 +80,6 @@ reference_sound "$workdir/bell.wav" mofu-bell "$workdir/events"
 # A two-player game that no one wins in these moves.
 columns=(1 4 1 7 2 4 1 6 5 2 2 2 2 3 5 4 6 3 4 4 2 1 1 6 4 1 3 7 7 3 3 7 7 5 7 3)
 move=0
-events=$workdir/events
 drop() {  # expectation sound
     local column=${columns[$move]}
     move=$((move + 1))
@@ -132,8 +141,7 @@ for p in "${server_pids[@]}" "$recorder"; do
 done
 stop_sound_server
 
-if ! "$python" "$here/sound_check.py" --log "$game_log" "$workdir/recording.raw" "$workdir/recording.times" "$events" \
-    mofu="$workdir/mofu.wav" other="$workdir/other.wav" long="$workdir/long.wav" mofu-bell="$workdir/bell.wav"; then
+if ! check; then
     # MOFU_SOUND_KEEP=DIR keeps what a failed run heard, to look into.
     [ -n "${MOFU_SOUND_KEEP:-}" ] && mkdir -p "$MOFU_SOUND_KEEP" &&
         cp "$workdir"/recording.* "$events" "$game_log" "$workdir"/*.wav "$workdir/server.log" "$MOFU_SOUND_KEEP"/
