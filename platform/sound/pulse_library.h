@@ -32,6 +32,7 @@ namespace mofu {
     X(pa_stream_get_state)                                                                 \
     X(pa_stream_set_state_callback)                                                        \
     X(pa_stream_set_write_callback)                                                        \
+    X(pa_stream_set_underflow_callback)                                                    \
     X(pa_stream_writable_size)                                                             \
     X(pa_stream_write)                                                                     \
     X(pa_stream_flush)                                                                     \

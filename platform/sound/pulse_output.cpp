@@ -144,6 +144,7 @@ void PulseOutput::StartStream() {
     streamSpec_ = wanted_;
     pa_->pa_stream_set_state_callback(stream_, &PulseOutput::OnStreamState, this);
     pa_->pa_stream_set_write_callback(stream_, &PulseOutput::OnWritable, this);
+    if (log_.On()) pa_->pa_stream_set_underflow_callback(stream_, &PulseOutput::OnUnderflow, this);
     pa_buffer_attr buffer{};
     buffer.maxlength = static_cast<std::uint32_t>(-1);
     buffer.tlength =
@@ -161,6 +162,7 @@ void PulseOutput::DropStream() {
     if (!stream_) return;
     pa_->pa_stream_set_state_callback(stream_, nullptr, nullptr);
     pa_->pa_stream_set_write_callback(stream_, nullptr, nullptr);
+    pa_->pa_stream_set_underflow_callback(stream_, nullptr, nullptr);
     pa_->pa_stream_disconnect(stream_);
     pa_->pa_stream_unref(stream_);
     stream_ = nullptr;
@@ -172,12 +174,15 @@ void PulseOutput::DropStream() {
 // at once (a flush there loses the new sound's first milliseconds).
 void PulseOutput::Restart(bool cutOff) {
     waiting_ = false;
+    log_.Note("play", 0, Bytes(*sound_));
+    if (cutOff) log_.Note("flush");
     if (cutOff) Done(pa_->pa_stream_flush(stream_, nullptr, nullptr));
     const auto firstWrite = pa_->pa_usec_to_bytes(
         std::chrono::duration_cast<std::chrono::microseconds>(kFirstWrite).count(), &streamSpec_);
     Feed(std::max(firstWrite, pa_->pa_stream_writable_size(stream_)));
     started_ = std::chrono::steady_clock::now();
     // Uncorked once the sound is queued, so it starts whole.
+    if (corked_) log_.Note("uncork");
     if (corked_) Done(pa_->pa_stream_cork(stream_, 0, nullptr, nullptr));
     corked_ = false;
     CorkWhenPlayedOut(started_ + Length(*sound_));
@@ -203,6 +208,7 @@ void PulseOutput::Feed(std::size_t bytes) {
     const auto* data = reinterpret_cast<const std::uint8_t*>(sound_->samples.data());
     pa_->pa_stream_write(stream_, data + written_, count, nullptr, 0, PA_SEEK_RELATIVE);
     written_ += count;
+    log_.Note("write", written_, Bytes(*sound_));
     const std::size_t start = pa_->pa_usec_to_bytes(kStartUsec, &streamSpec_);
     if (written_ == Bytes(*sound_) && written_ < start)
         WriteSilence(*pa_, stream_, start - written_);
@@ -229,6 +235,7 @@ void PulseOutput::OnContextState(pa_context* context, void* self) {
 void PulseOutput::OnStreamState(pa_stream* stream, void* self) {
     auto* output = static_cast<PulseOutput*>(self);
     if (output->pa_->pa_stream_get_state(stream) != PA_STREAM_READY) return;
+    output->log_.Note("ready");
     WriteSilence(*output->pa_, stream,
                  output->pa_->pa_usec_to_bytes(kPrimeUsec, &output->streamSpec_));
     output->corked_ = false;
@@ -259,6 +266,14 @@ void PulseOutput::OnCorkDue(pa_mainloop_api*, pa_time_event*, const struct timev
     }
     output->Done(output->pa_->pa_stream_cork(stream, 1, nullptr, nullptr));
     output->corked_ = true;
+    output->log_.Note("cork");
+}
+
+// Only with the test log on: the stream ran dry, which is in order only once the whole
+// sound has been written.
+void PulseOutput::OnUnderflow(pa_stream*, void* self) {
+    auto* output = static_cast<PulseOutput*>(self);
+    output->log_.Note("underflow", output->written_, output->sound_ ? Bytes(*output->sound_) : 0);
 }
 
 }  // namespace mofu

@@ -10,6 +10,7 @@
 
 #include "pulse_library.h"
 #include "sound_output.h"
+#include "sound_test_log.h"
 
 namespace mofu {
 
@@ -38,6 +39,7 @@ class PulseOutput final : public SoundOutput {
     static void OnContextState(pa_context* context, void* self);
     static void OnStreamState(pa_stream* stream, void* self);
     static void OnWritable(pa_stream* stream, std::size_t bytes, void* self);
+    static void OnUnderflow(pa_stream* stream, void* self);
     static void OnCorkDue(pa_mainloop_api* api, pa_time_event* event, const struct timeval* when,
                           void* self);
 
@@ -54,6 +56,7 @@ class PulseOutput final : public SoundOutput {
     pa_time_event* corkTimer_ = nullptr;
     std::chrono::steady_clock::time_point corkDue_;
     bool corked_ = false;
+    SoundTestLog log_;
 };
 
 }  // namespace mofu

@@ -22,10 +22,8 @@ wait_limit=${MOFU_E2E_WAIT_LIMIT:-60}
 
 # Polls a command until it prints something, up to wait_limit seconds; prints its output.
 # On giving up says on standard error what it waited for; the caller's message says what it saw.
-# A count of tries that a caller still gives (--tries N) no longer shortens the wait.
 wait_for() {
     local deadline=$((SECONDS + wait_limit)) out
-    if [ "$1" = "--tries" ]; then shift 2; fi
     while :; do
         if out=$("$@" 2>/dev/null) && [ -n "$out" ]; then
             echo "$out"

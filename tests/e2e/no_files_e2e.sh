@@ -103,7 +103,7 @@ run() {  # name, heard|silent, bus|no-bus, then the program's environment
     wait_exit
     [ "$code" -eq 0 ] || fail "$name: exit code $code"
     # What ends with the game (the test's own bus) is given a few seconds.
-    if ! wait_for --tries 50 none_left_of "$home" >/dev/null; then
+    if ! wait_for none_left_of "$home" >/dev/null; then
         found=$(left_of "$home")
         local listed
         listed=$(ps -o pid=,args= -p "$(echo $found | tr ' ' ,)")

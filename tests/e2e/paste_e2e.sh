@@ -59,7 +59,7 @@ hide_monitor_after() {
     local start=$(date +%s%N)
     xdotool windowfocus --sync "$main"
     xdotool key ctrl+d
-    wait_for --tries 100 no_visible_window '^MOFU Debug$' >/dev/null || fail "the monitor stayed after $1"
+    wait_for no_visible_window '^MOFU Debug$' >/dev/null || fail "the monitor stayed after $1"
     echo $(( ($(date +%s%N) - start) / 1000000 ))
 }
 
@@ -150,7 +150,7 @@ while IFS='|' read -r gesture type bytes expected; do
     owner=$!
     wait_for owner_offers "$selection" "$type" >/dev/null || fail "xclip did not offer $type"
     paste_with "$gesture"
-    wait_for --tries 100 owner_gone >/dev/null || fail "$gesture: the game did not ask for $type"
+    wait_for owner_gone >/dev/null || fail "$gesture: the game did not ask for $type"
     owner=
     expected=$(printf "$expected")
     wait_for memo_holds "$expected" >/dev/null ||

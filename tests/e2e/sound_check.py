@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Checks what a sound server's monitor recorded against the clicks that were made.
 
-Usage: sound_check.py RECORDING.raw RECORDING.times EVENTS NAME=WAVE...
+Usage: sound_check.py [--log GAME.log] RECORDING.raw RECORDING.times EVENTS NAME=WAVE...
 
 The recording is 44.1 kHz stereo s16le; the times file holds "wall-time bytes-so-far" per
 chunk as it arrived. Each line of EVENTS is "EXPECTATION SOUND WALL-TIME":
@@ -21,11 +21,25 @@ Every drop must be heard whole, at a median latency within 100 ms; on a busy mac
 test must pass beside other builds on two cores) the program itself gets a click late now and
 then, so up to a third of the drops may start later than 100 ms, but none after 500 ms. The
 drop after a cut one is not timed: the program takes its click when the first drop is over.
-Whole means every audible 20 ms piece of the sound is there, each near its place: the null
-sink now and then, whatever the client, loses a piece or moves the rest of a sound by a few
-milliseconds (a graph cycle skipped under load). A sound with up to three pieces lost inside
-it, or moved inside, still counts as whole, twice in a run at most; one that stops early
-loses its last piece, and fails."""
+
+Whole means every audible sample of the sound is heard once, in order, where it belongs
+(each cycle-long piece matching), but for the server's own xrun: when the server is late for
+a graph cycle, the sink mixes nothing from the stream for it, and the recording has digital
+silence (exact zeros) of one or two cycles inside the sound; the rest of the sound then stays
+in place (what fell in the silence is lost) or comes later by no more than the silence. Such
+a gap is counted and printed and fails nothing; so is a start heard as up to two cycles of
+silence with the rest in place, which PulseAudio's null sink gives about half the drops (its
+monitor, it seems, passes on the silence before the sink rewinds for the stream that ran
+dry), and the last 2 ms of a sound, which a stream's resampler keeps. Everything else fails: a
+silence longer than two cycles (the game's stream ran dry, or a sound stopped early), the
+rest coming later than the silence (a piece heard twice) or earlier than in place (a piece
+skipped), a piece that is not the sound's (garbled), more than three gaps in one sound.
+
+With --log, the game's own account of its stream (see the program's sound test log: play,
+write, underflow, flush, cork, uncork and ready lines) is checked too: the stream may run dry
+only once the whole sound is written; an underflow before then is the game's own and fails
+whatever the recording shows. The log also tells which xruns came where the stream started
+again (a new stream, an uncork or a cut), where the server is more likely to be late."""
 import sys
 import wave
 
@@ -36,16 +50,28 @@ MAX_LATENCY = 0.100
 LATE_SHARE = 1 / 3
 LATE_LIMIT = 0.500
 REOPEN_LIMIT = 1.0
-GLITCHES_ALLOWED = 2
 SEARCH = 0.600          # how far after a click a late sound is still looked for
 EARLY = 0.100           # how far before a click a sound is looked for: the mapping is not exact
 MAP_BEFORE, MAP_AFTER = 0.0, 1.0  # the chunks that map an event's time to the recording
 HEAD = int(0.030 * RATE)
-PIECE = int(0.020 * RATE)
 FOUND = 0.90            # correlation of the head that counts as the sound starting
-PIECE_MATCH = 0.80      # each audible 20 ms piece, so a cut anywhere shows
-SHIFT = int(0.025 * RATE)  # how far a piece may have moved: the sink skipping a cycle
-GLITCH_PIECES = 3       # lost inside a sound that goes on to its end: the sink's glitch
+PIECE_MATCH = 0.95      # each audible cycle-long piece at its place, so garbling anywhere shows
+STRETCH_MATCH = 0.90    # each stretch between two gaps, as a whole
+
+# The server's graph cycle as heard here: 256 frames at 48 kHz, 5.3 ms. The limits below give
+# a cycle's tenth on top for where a gap's edge falls inside the sound's own zero crossings.
+CYCLE = 256 / 48000
+SLACK = int(0.1 * CYCLE * RATE)
+XRUN_GAP = int(2 * CYCLE * RATE) + SLACK     # the longest silence that is the server's
+XRUN_LATER = int(3 * CYCLE * RATE) + SLACK   # how far off its place a stretch is looked for
+XRUNS_PER_SOUND = 3
+# A stream's resampler keeps a sound's last 1-2 ms when the stream runs dry (heard with
+# sounds of other rates than the sink's): that much of the end is neither judged nor missed.
+END_SLACK = int(0.002 * RATE)
+PIECE = int(CYCLE * RATE)
+MIN_GAP = int(0.0005 * RATE)  # exact zeros shorter than this are the sound's own crossings
+MIN_STRETCH = int(0.001 * RATE)  # shorter stretches between gaps are too short to place
+QUIET = 0.02            # of the sound's loudest 1 ms: a part whose loss no one hears
 
 
 def load_wave(path):
@@ -67,11 +93,55 @@ def ncc(a, b):
     return float(np.dot(a, b) / denominator) if denominator > 0 else 0.0
 
 
+def ms(samples):
+    return 1000 * samples / RATE
+
+
+def levels(sound):
+    """Per sample: the sound's level over 1 ms around it."""
+    window = int(0.001 * RATE)
+    return np.sqrt(np.convolve(sound * sound, np.ones(window) / window, mode="same"))
+
+
+def audible(sound):
+    """Per sample: whether the sound is heard there, from where its level first rises above
+    QUIET to where it last falls below (a fading tail goes over and under it)."""
+    level = levels(sound)
+    loud = np.flatnonzero(level > QUIET * level.max())
+    heard = np.zeros(len(sound), dtype=bool)
+    heard[loud[0]:loud[-1] + 1] = True
+    return heard
+
+
+def zero_runs(silent, minimum):
+    """(start, end) of each run of True in `silent` at least `minimum` long."""
+    edges = np.flatnonzero(np.diff(np.concatenate(([0], silent.astype(np.int8), [0]))))
+    return [(int(a), int(b)) for a, b in zip(edges[::2], edges[1::2]) if b - a >= minimum]
+
+
+class Heard:
+    """What one sound's analysis found: its xruns as (place in the sound, silence, how much
+    later the rest came) in samples, and its faults."""
+
+    def __init__(self):
+        self.xruns = []
+        self.start_lost = 0  # samples of the sound's start heard as silence, the rest in place
+        self.faults = []
+        self.worst = 1.0
+
+    def describe(self):
+        said = [f"its first {ms(self.start_lost):.1f} ms silent"] if self.start_lost else []
+        said += [f"xrun at {ms(at):.0f} ms: {ms(gap):.1f} ms silent, the rest {ms(later):.1f} ms later"
+                 for at, gap, later in self.xruns]
+        return "; " + ", ".join(said) if said else ""
+
+
 class Recording:
     def __init__(self, raw_path, times_path):
         stereo = np.fromfile(raw_path, dtype="<i2").reshape(-1, 2)
         self.exact = stereo
         self.mono = stereo.astype(float).mean(axis=1)
+        self.silent = (stereo == 0).all(axis=1)
         # A chunk arrives after its last sample was made, so arrival minus position bounds the
         # recording's start from above. The bound is taken near each event, never once for the
         # whole recording: a sink that skips cycles under load falls behind wall time.
@@ -97,10 +167,11 @@ class Recording:
 
     def find(self, sound, when, until=SEARCH, after=0):
         """The first place from `when` - EARLY (and after index `after`) where `sound` starts;
-        None if nowhere. A sound whose start the sink damaged is found by a later 30 ms
-        (whole() then counts the damaged pieces)."""
+        None if nowhere. A sound whose start an xrun damaged is found by a later 30 ms."""
         for skip in (0, HEAD, 2 * HEAD):
-            at = self.find_part(sound[skip:skip + HEAD], when, until, after, len(sound) - skip)
+            # The sound's start, not only the part, comes after `after`: else a later part of
+            # the sound before would pass for the start of this one.
+            at = self.find_part(sound[skip:skip + HEAD], when, until, after + skip, len(sound) - skip)
             if at is not None:
                 return max(at - skip, 0)
         return None
@@ -122,51 +193,175 @@ class Recording:
             at += 1
         return lo + at
 
-    def whole(self, sound, at):
-        """How well the recording from `at` matches all of `sound`, its worst audible piece,
-        how many audible pieces are nowhere near their place, whether the rest sit where they
-        should (False: the sink lost or added time inside the sound), and whether the last
-        audible piece is there (False: the sound stopped early)."""
-        part = self.mono[at:at + len(sound)]
-        if len(part) < len(sound):
-            return 0.0, 0.0, len(sound) // PIECE, False, False
-        loudest = max(np.sqrt(np.mean(sound[i:i + PIECE] ** 2)) for i in range(0, len(sound), PIECE))
-        worst, bad, in_place, last = 1.0, 0, True, 0.0
-        for i in range(0, len(sound) - PIECE + 1, PIECE):
-            piece = sound[i:i + PIECE]
-            if np.sqrt(np.mean(piece ** 2)) <= 0.05 * loudest:
+    def place(self, sound, lo, hi, at, low, high, likely):
+        """The offset d in [low, high] at which the recording's [lo, hi) best matches the sound
+        placed at `at` + d, and that match. One of the `likely` offsets (within two samples)
+        is taken when it matches: a short stretch may match elsewhere too."""
+        base = lo - at - high  # the sound's index that the recording's lo meets at d = high
+        n = (hi - lo) + (high - low)
+        window = np.zeros(n)
+        a, b = max(base, 0), min(base + n, len(sound))
+        if b > a:
+            window[a - base:b - base] = sound[a:b]
+        part = self.mono[lo:hi]
+        dots = np.correlate(window, part, mode="valid")
+        cumulative = np.concatenate(([0.0], np.cumsum(window * window)))
+        energy = np.maximum(cumulative[len(part):] - cumulative[:-len(part)], 0.0)
+        scores = dots / (np.sqrt(energy * np.dot(part, part)) + 1e-9)
+        # scores[k] is the match at d = high - k.
+        near = [high - d for offset in likely for d in range(offset - 2, offset + 3) if low <= d <= high]
+        best = int(np.argmax(scores))
+        if near:
+            k = max(near, key=lambda k: scores[k])
+            if scores[k] >= STRETCH_MATCH and scores[k] >= scores[best] - 0.01:
+                return high - k, float(scores[k])
+        return high - best, float(scores[best])
+
+    def heard(self, sound, at, until=None):
+        """How the sound placed at `at` was heard: played out to its end, or with `until` (a
+        recording index) cut there by the next sound."""
+        result = Heard()
+        loud = audible(sound)
+        quiet = QUIET * levels(sound).max()
+        audible_at = np.flatnonzero(loud)
+        first, last = int(audible_at[0]), int(audible_at[-1]) + 1
+        end = min(at + len(sound) + XRUNS_PER_SOUND * XRUN_LATER, len(self.mono))
+        if until is not None:
+            end = min(end, until)
+        lo = max(at, 0)
+        gaps = [(lo + a, lo + b) for a, b in zero_runs(self.silent[lo:end], MIN_GAP)]
+        # The stretches of sound between runs of exact silence, in order.
+        stretches, start = [], lo
+        for a, b in gaps + [(end, end)]:
+            if a - start >= MIN_STRETCH:
+                stretches.append((start, a))
+            start = max(start, b)
+        covered, shift, placed = first, 0, False
+        for s, e in stretches:
+            if placed:
+                low, high = shift - 2 * XRUN_GAP, shift + 2 * XRUN_LATER
+            else:
+                low, high = -XRUN_LATER, XRUN_LATER
+            if s - at - high >= len(sound):
+                break  # after the sound's end: the next one, or nothing
+            e = min(e, at + high + len(sound))
+            if np.sqrt(np.mean(self.mono[s:e] ** 2)) < quiet:
+                continue  # a stretch of the sound's faint tail or lead-in, between xruns
+            if placed:
+                # Of the silence before this stretch, what fell where the sound is audible.
+                silence = s - previous_end
+                silent_there = int(loud[max(previous_end - at - shift, 0):max(s - at - shift, 0)].sum())
+                if silent_there > XRUN_GAP:
+                    result.faults.append(f"{ms(silence):.1f} ms of silence at {ms(covered):.0f} ms")
+                    return result
+            likely = [shift, s - at - covered] if placed else [0]
+            d, match = self.place(sound, s, e, at, low, high, likely)
+            if e > at + d + len(sound):  # what follows the sound's end is not judged
+                e = at + d + len(sound)
+                match = ncc(self.mono[s:e], sound[s - at - d:])
+            begin, finish = s - at - d, e - at - d  # the stretch's place in the sound
+            if finish <= first and not placed:
                 continue
-            match = ncc(part[i:i + PIECE], piece)
-            if match < PIECE_MATCH:
-                match = self.near_place(piece, at + i)
-                in_place = False
-            worst = min(worst, match)
-            bad += match < PIECE_MATCH
-            last = match
-        return ncc(part, sound), worst, bad, in_place, last >= PIECE_MATCH
+            worst, worst_at = self.worst_piece(sound, loud, s, e, at + d)
+            result.worst = min(result.worst, match, worst)
+            where = f"at {ms(max(begin, 0)):.0f} ms"
+            if match < STRETCH_MATCH or worst < PIECE_MATCH:
+                result.faults.append(f"garbled at {ms(worst_at if worst < PIECE_MATCH else max(begin, 0)):.0f} ms "
+                                     f"(match {match:.3f}, worst piece {worst:.3f})")
+                return result
+            lost = int(loud[covered:max(begin, covered)].sum())
+            if not placed:
+                if lost > XRUN_GAP:
+                    result.faults.append(f"its first {ms(begin - first):.0f} ms not heard")
+                elif lost > 0:
+                    result.start_lost = begin - first
+            else:
+                later = d - shift
+                if begin < covered - SLACK:
+                    result.faults.append(f"{ms(covered - begin):.1f} ms heard twice {where}")
+                elif later < -SLACK:
+                    result.faults.append(f"{ms(-later):.1f} ms skipped {where}, without silence")
+                elif silent_there > 0:
+                    result.xruns.append((covered, silence, later))
+            if result.faults:
+                return result
+            covered, shift, placed, previous_end = max(covered, finish), d, True, e
+        if not placed:
+            result.faults.append("nothing of it heard")
+            return result
+        lost = int(loud[covered:last].sum()) if covered < last and until is None else 0
+        if lost > XRUN_GAP:
+            result.faults.append(f"stopped early: its last {ms(last - covered):.0f} ms not heard")
+        elif lost > END_SLACK:
+            result.xruns.append((covered, last - covered, 0))
+        if len(result.xruns) > XRUNS_PER_SOUND:
+            result.faults.append(f"{len(result.xruns)} gaps in one sound")
+        return result
 
-    def near_place(self, piece, at):
-        """The best match of `piece` within SHIFT of `at`."""
-        lo, hi = max(at - SHIFT, 0), min(at + SHIFT + len(piece), len(self.mono))
-        window = self.mono[lo:hi]
-        if len(window) < len(piece):
-            return 0.0
-        dots = np.correlate(window, piece, mode="valid")
-        energy = np.convolve(window * window, np.ones(len(piece)), mode="valid")
-        return float(np.max(dots / (np.sqrt(energy * np.dot(piece, piece)) + 1e-9)))
+    def worst_piece(self, sound, loud, s, e, placed_at):
+        """The worst match of an audible cycle-long piece of the recording's [s, e) with the
+        sound placed at `placed_at`, and where in the sound it is."""
+        worst, worst_at = 1.0, 0
+        for lo in range(s, e, PIECE):
+            hi = min(lo + PIECE, e)
+            i, j = lo - placed_at, hi - placed_at
+            if j > len(sound) - END_SLACK:
+                hi, j = hi - (j - (len(sound) - END_SLACK)), len(sound) - END_SLACK
+            if hi - lo < MIN_STRETCH or i < 0 or loud[i:j].mean() < 0.5:
+                continue
+            match = ncc(self.mono[lo:hi], sound[i:j])
+            if match < worst:
+                worst, worst_at = match, i
+        return worst, worst_at
 
 
-def main():
-    recording = Recording(sys.argv[1], sys.argv[2])
-    events = [line.split() for line in open(sys.argv[3]) if line.strip()]
+class GameLog:
+    """The game's own account of its stream: (event, wall time, written, total) lines."""
+
+    def __init__(self, path):
+        self.lines = []
+        for line in open(path):
+            event, when, written, total = line.split()
+            self.lines.append((event, float(when), int(written), int(total)))
+
+    def faults(self):
+        """The stream running dry before its sound was all written: the game's own underflow."""
+        found = []
+        for event, when, written, total in self.lines:
+            if event == "underflow" and written < total:
+                found.append(f"the game's stream ran dry at {when:.3f} with {written} of {total} bytes written")
+        return found
+
+    def play_after(self, when):
+        """The first play after wall time `when`, and whether the stream started again for it:
+        a new stream is ready just before it, a cut's flush and an uncork come with its first
+        write. None if none within 2 s."""
+        for number, (event, at, _, _) in enumerate(self.lines):
+            if event == "play" and when <= at <= when + 2.0:
+                before = self.lines[number - 1][0] if number else ""
+                with_it = [e for e, _, _, _ in self.lines[number + 1:number + 4]]
+                if "play" in with_it:
+                    with_it = with_it[:with_it.index("play")]
+                return at, before == "ready" or "flush" in with_it or "uncork" in with_it
+        return None
+
+
+def main(arguments):
+    log = None
+    if arguments[:1] == ["--log"]:
+        log = GameLog(arguments[1])
+        arguments = arguments[2:]
+    recording = Recording(arguments[0], arguments[1])
+    events = [line.split() for line in open(arguments[2]) if line.strip()]
     sounds = {}
-    for argument in sys.argv[4:]:
+    for argument in arguments[3:]:
         name, path = argument.split("=", 1)
         sounds[name] = load_wave(path)
 
     failures = []
     latencies = []
-    whole_heard = whole_made = glitches = 0
+    whole_heard = whole_made = 0
+    xruns = xrun_sounds = xruns_again = starts_lost = 0
     bias = 0.0
     reference_lost = False
     for expect, name, when in events:
@@ -181,7 +376,8 @@ def main():
             print(f"reference: heard {1000 * bias:.0f} ms from when it was written; latencies are counted from there")
     last_at = 0  # where the sound of the event before was found: an event's own comes later
     for number, (expect, name, when) in enumerate(events, 1):
-        when = float(when) + bias
+        click = float(when)
+        when = click + bias
         label = f"event {number} ({expect} {name})"
         if expect == "reference":
             continue
@@ -214,11 +410,16 @@ def main():
         limit = REOPEN_LIMIT if expect == "reopen" else LATE_LIMIT
         if expect in ("whole", "reopen"):
             whole_made += 1
+        play = log.play_after(click) if log else None
+        game = ""
+        if log:
+            game = (" (the game did not play it)" if play is None
+                    else f" (the game played it {1000 * (play[0] - click):.0f} ms after the click)")
         if at is None:
             later = recording.find(sound, when, until=2.0, after=last_at)
             heard = "not within 2 s" if later is None else f"only {1000 * (recording.time(later) - when):.0f} ms after it"
-            print(f"{label}: not heard; {heard}")
-            failures.append(f"{label}: not heard within {1000 * max(limit, SEARCH):.0f} ms of the click ({heard})")
+            print(f"{label}: not heard; {heard}{game}")
+            failures.append(f"{label}: not heard within {1000 * max(limit, SEARCH):.0f} ms of the click ({heard}){game}")
             continue
         latency = recording.time(at) - when
         if expect == "cut":
@@ -227,28 +428,32 @@ def main():
             if after is None:
                 failures.append(f"{label}: the drop after it was not heard")
                 continue
-            length = min(after - at, len(sound))
-            prefix = ncc(recording.mono[at:at + length], sound[:length])
-            cut_at = 1000 * (recording.time(after) - following)
-            print(f"{label}: {1000 * latency:.0f} ms after its click, cut after {1000 * length / RATE:.0f} ms "
-                  f"({cut_at:.0f} ms after the next click), match {prefix:.3f}")
-            if latency > LATE_LIMIT or prefix < FOUND or length >= len(sound):
-                failures.append(f"{label}: not cut cleanly by the next drop")
-            continue
-        # A click made while the drop before it still falls waits for it: not the sound's delay.
-        if events[number - 2][0] != "cut" and expect == "whole":
-            latencies.append(latency)
-        full, worst, bad, in_place, ends = recording.whole(sound, at)
-        heard_whole = bad == 0 or (bad <= GLITCH_PIECES and ends)
-        glitched = bad > 0 or not in_place
-        glitches += heard_whole and glitched
-        print(f"{label}: {1000 * latency:.0f} ms after the click, whole match {full:.3f}, worst piece {worst:.3f}"
-              f"{f', {bad} pieces lost' if bad else ''}{', moved inside' if not in_place else ''}")
-        if not heard_whole:
-            failures.append(f"{label}: not whole (match {full:.3f}, worst piece {worst:.3f}, {bad} pieces lost)")
-        elif latency > limit:
-            failures.append(f"{label}: {1000 * latency:.0f} ms late")
+            # Judged up to two cycles before the next sound: where that one was found, an xrun
+            # in its first milliseconds may have moved.
+            heard = recording.heard(sound, at, until=after - XRUN_GAP)
+            length = after - at
+            print(f"{label}: {1000 * latency:.0f} ms after its click, cut after {ms(length):.0f} ms "
+                  f"({1000 * (recording.time(after) - following):.0f} ms after the next click), "
+                  f"worst {heard.worst:.3f}{heard.describe()}")
         else:
+            # A click made while the drop before it still falls waits for it: not the sound's delay.
+            if events[number - 2][0] != "cut" and expect == "whole":
+                latencies.append(latency)
+            heard = recording.heard(sound, at)
+            print(f"{label}: {1000 * latency:.0f} ms after the click, worst {heard.worst:.3f}{heard.describe()}")
+        starts_lost += heard.start_lost > 0
+        if heard.xruns:
+            xruns += len(heard.xruns)
+            xrun_sounds += 1
+            xruns_again += bool(play and play[1])
+        for fault in heard.faults:
+            failures.append(f"{label}: {fault}{game}")
+        if expect == "cut":
+            if latency > LATE_LIMIT or length >= len(sound):
+                failures.append(f"{label}: not cut cleanly by the next drop")
+        elif not heard.faults and latency > limit:
+            failures.append(f"{label}: {1000 * latency:.0f} ms late{game}")
+        elif not heard.faults:
             whole_heard += 1
 
     if latencies:
@@ -259,8 +464,11 @@ def main():
             failures.append(f"{late} drops later than {1000 * MAX_LATENCY:.0f} ms")
         if np.median(latencies) > MAX_LATENCY:
             failures.append(f"median latency above {1000 * MAX_LATENCY:.0f} ms")
-    if glitches > GLITCHES_ALLOWED:
-        failures.append(f"{glitches} sounds lost a piece")
+    print(f"server xruns: {xruns} in {xrun_sounds} sounds"
+          + (f" ({xruns_again} of them where the stream started again)" if log else "")
+          + f"; sounds whose first milliseconds the server left silent: {starts_lost}")
+    if log:
+        failures += log.faults()
     for failure in failures:
         print("FAIL:", failure)
     if failures and reference_lost:
@@ -270,4 +478,4 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(sys.argv[1:]))

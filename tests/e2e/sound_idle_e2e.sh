@@ -2,7 +2,9 @@
 # An idle game costs the sound server nothing: through PipeWire started as a desktop session
 # starts it, the real program makes a few drops and then sits in its game; over the next
 # 20 s the server's CPU and the sink's state are read, and the sink must be suspended by
-# then, as with no game at all. Usage: sound_idle_e2e.sh /path/to/mofu DATA_DIR
+# then, as with no game at all. The game's own log of its stream (MOFU_SOUND_LOG_FD) tells the
+# test when each drop has played and when the stream corked.
+# Usage: sound_idle_e2e.sh /path/to/mofu DATA_DIR
 set -u
 program=$(realpath "$1") data=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
@@ -17,14 +19,21 @@ start_sound_server_retrying pipewire || {
 
 cp "$data"/mofu.wav "$data"/mofudemo.bmp "$data"/mofupatn.bmp "$workdir"
 cd "$workdir"
-start_game
+game_log=$workdir/game.log
+exec 3>"$game_log"
+MOFU_SOUND_LOG_FD=3 start_game
+exec 3>&-
 start_two_player_game
+log_count() { [ "$(grep -c "^$1 " "$game_log")" -ge "$2" ] && echo yes; }
+plays=0
 for column in 1 4 1 7; do
     xdotool mousemove $((left + 32 * column + 16)) "$board_y" click 1
-    sleep 0.7
+    plays=$((plays + 1))
+    wait_for log_count play "$plays" >/dev/null || fail "drop $plays: the game did not play it"
+    sleep 0.7  # a player's pace
 done
-wait_for --tries 50 sh -c 'pactl list short sink-inputs | grep .' >/dev/null ||
-    fail "the game never opened its stream"
+corked() { awk '$1 == "play" {c = 0} $1 == "cork" {c = 1} END {if (c) print "yes"}' "$game_log"; }
+wait_for corked >/dev/null || fail "the game never corked its stream after the last drop"
 
 before=$(server_cpu_ticks)
 states=()

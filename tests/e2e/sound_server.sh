@@ -56,7 +56,7 @@ start_sound_server() {
             pipewire >>"$workdir/server.log" 2>&1 &
             sound_pids+=($!)
             server_process_pids=($!)
-            wait_for --tries 100 socket_there "$XDG_RUNTIME_DIR/pipewire-0" >/dev/null || return 1
+            wait_for socket_there "$XDG_RUNTIME_DIR/pipewire-0" >/dev/null || return 1
             wireplumber >>"$workdir/server.log" 2>&1 &
             sound_pids+=($!)
             pipewire-pulse >>"$workdir/server.log" 2>&1 &
@@ -64,13 +64,13 @@ start_sound_server() {
             server_process_pids+=($!)
             ;;
     esac
-    wait_for --tries 100 pactl info >/dev/null || return 1
+    wait_for pactl info >/dev/null || return 1
     if [ "$1" = pipewire ]; then
         pactl load-module module-null-sink sink_name=nullsink rate=44100 channels=2 >/dev/null || return 1
         wait_for null_sink >/dev/null || return 1
     fi
     # PipeWire takes the default only once the session manager has come up.
-    wait_for --tries 100 default_is_null_sink >/dev/null
+    wait_for default_is_null_sink >/dev/null
 }
 
 default_is_null_sink() {
@@ -104,8 +104,10 @@ start_recording() {
             "$workdir/recording.raw" "$workdir/recording.times" &
     recorder=$!  # ends early only when the server drops the recording's connection
     sound_pids+=("$recorder")
-    sleep 2.5  # the monitor starts delivering a while after parec starts
+    # The monitor starts delivering a while after parec starts; a minute at most.
+    wait_for recording_started >/dev/null
 }
+recording_started() { [ -s "$workdir/recording.times" ] && echo started; }
 
 # Latencies are given relative to the reference, so that the null sink rendering ahead of the
 # clock flatters none.

@@ -27,7 +27,7 @@ weston --config="$workdir/weston.ini" --backend=x11-backend.so --use-pixman --so
     --width="$width" --height="$height" >"$workdir/weston.log" 2>&1 &
 weston_pid=$!
 socket_ready() { [ -S "$XDG_RUNTIME_DIR/mofu-e2e" ] && echo ready; }
-wait_for --tries 200 socket_ready >/dev/null || fail "weston did not start: $(cat "$workdir/weston.log")"
+wait_for socket_ready >/dev/null || fail "weston did not start: $(cat "$workdir/weston.log")"
 
 shot() { xwd -root -silent | convert xwd:- "rgb:$workdir/$1.rgb"; }
 convert "$data/mofudemo.bmp" "rgb:$workdir/backdrop.rgb"
@@ -90,7 +90,7 @@ cd "$workdir"
 env -u DISPLAY -u QT_QPA_PLATFORM WAYLAND_DISPLAY=mofu-e2e \
     ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0" "$program" >"$log" 2>&1 &
 pid=$!
-read -r x y < <(wait_for --tries 100 backdrop_at) || fail "the main window did not show on Wayland"
+read -r x y < <(wait_for backdrop_at) || fail "the main window did not show on Wayland"
 ! grep -q "xcb" "$log" || fail "the game tried X first with no X display"
 
 # The monitor opens and takes the keyboard; a click on the main window takes it back: Start.
