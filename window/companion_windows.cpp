@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "platform/x11/leave_minimised.h"
 #include "platform/x11/taskbar_hint.h"
 
 namespace mofu {
@@ -13,8 +14,7 @@ void ShowUnminimised(QWidget* window) {
     // Shown first, with its hints, and only then taken out of the minimised state: Qt maps a
     // window as it leaves that state, and a hidden one would be mapped without its hints.
     window->show();
-    if (window->windowState() & Qt::WindowMinimized)
-        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    if (window->windowState() & Qt::WindowMinimized) LeaveMinimisedOnceManaged(window);
 }
 
 void ShowInFront(QWidget* window) {

@@ -172,10 +172,12 @@ board_empty() {
     board_rgb "$1" "$workdir/board.rgb" &&
         "$e2e_dir/board_cells.py" empty-tile "$workdir/board.rgb" "$workdir/empty-cell.rgb"
 }
-# The cells that hold a piece at rest; the pieces' pictures are the tiles beside the program.
+# The cells that hold a piece at rest; the pieces' pictures are the tiles beside the program
+# (a test of the installed game, which starts it from its menu entry, names the folder in
+# `data`).
 occupied_cells() {
     [ -s "$workdir/tiles.rgb" ] ||
-        convert "$(dirname "$(readlink -f "$program")")/mofupatn.bmp" "rgb:$workdir/tiles.rgb"
+        convert "${data:-$(dirname "$(readlink -f "$program")")}/mofupatn.bmp" "rgb:$workdir/tiles.rgb"
     board_rgb "$1" "$workdir/board.rgb" &&
         "$e2e_dir/board_cells.py" occupied "$workdir/board.rgb" "$workdir/empty-cell.rgb" \
             "$workdir/cursor-cell.rgb" "$workdir/tiles.rgb"

@@ -30,15 +30,11 @@ expect_centred_on() {
     centred_on "$2" "$3" || fail "primary $primary: the $1's frame $2 is not centred on the monitor $3"
 }
 
-# Waits up to three seconds for the frame of `window` to be centred on `monitor`: the main
-# window is placed a second time once the window manager's frame is known.
+# Waits for the frame of `window` to be centred on `monitor`: the main window is placed a
+# second time once the window manager's frame is known.
+centred_now() { centred_on "$(frame "$1")" "$2" && echo yes; }
 wait_centred_on() {
-    local what=$1 window=$2 monitor=$3 tries=30
-    until centred_on "$(frame "$window")" "$monitor" || [ "$tries" -eq 0 ]; do
-        tries=$((tries - 1))
-        sleep 0.1
-    done
-    expect_centred_on "$what" "$(frame "$window")" "$monitor"
+    wait_for centred_now "$2" "$3" >/dev/null || expect_centred_on "$1" "$(frame "$2")" "$3"
 }
 
 expect_on_monitor() {
@@ -97,12 +93,12 @@ for primary in right left right-at-2; do
     # The main window moved onto the other monitor: the version box follows it.
     read -r ox oy _ _ <<<"$other_monitor"
     wmctrl -i -r "$main" -e "0,$((ox + 100)),$((oy + 100)),-1,-1"
-    tries=30
-    until read -r x y _ _ < <(frame "$main") && [ "$x" -ge "$ox" ] && [ "$x" -lt $((ox + 400)) ] ||
-        [ "$tries" -eq 0 ]; do
-        tries=$((tries - 1))
-        sleep 0.1
-    done
+    on_other() {
+        local x
+        read -r x _ _ _ < <(frame "$main")
+        [ "$x" -ge "$ox" ] && [ "$x" -lt $((ox + 400)) ] && echo yes
+    }
+    wait_for on_other >/dev/null || true  # the check below says where it is
     expect_on_monitor "main window" "$(frame "$main")" "$other_monitor"
     version_box_on "$other_monitor"
 
@@ -111,15 +107,13 @@ for primary in right left right-at-2; do
     wait_for active_is "$main" >/dev/null || fail "primary $primary: the main window has no keyboard"
     keys ctrl+d
     monitor=$(wait_for visible_window '^MOFU Debug$') || fail "primary $primary: Ctrl+D opened no monitor"
-    tries=30
-    until read -r x y _ _ < <(frame "$monitor") && [ "${x}" -ge 559 ] && [ "$x" -le 561 ] ||
-        [ "$tries" -eq 0 ]; do
-        tries=$((tries - 1))
-        sleep 0.1
-    done
-    read -r x y _ _ < <(frame "$monitor")
-    [ "$x" -ge 559 ] && [ "$x" -le 561 ] && [ "$y" -ge 125 ] && [ "$y" -le 127 ] ||
-        fail "primary $primary: the monitor window is at $x,$y, not at its place"
+    at_place() {
+        local x y
+        read -r x y _ _ < <(frame "$monitor")
+        [ "$x" -ge 559 ] && [ "$x" -le 561 ] && [ "$y" -ge 125 ] && [ "$y" -le 127 ] && echo yes
+    }
+    wait_for at_place >/dev/null ||
+        fail "primary $primary: the monitor window is at $(frame "$monitor"), not at its place"
     expect_on_monitor "monitor window" "$(frame "$monitor")" "$left_monitor"
 
     wmctrl -i -a "$main"

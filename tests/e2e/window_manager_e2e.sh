@@ -89,7 +89,7 @@ keys ctrl+d
 wait_for no_visible_window '^MOFU Debug$' >/dev/null || fail "the first Ctrl+D showed the monitor"
 keys ctrl+d
 monitor=$(wait_for visible_window '^MOFU Debug$') || fail "Ctrl+D did not bring the monitor back"
-! minimised "$monitor" >/dev/null || fail "the monitor came back minimised"
+wait_for not_minimised "$monitor" >/dev/null || fail "the monitor came back minimised"
 skips_taskbar "$monitor" || fail "the monitor came back with a taskbar entry"
 wait_for above "$monitor" "$main" >/dev/null || fail "the monitor came back behind the main window"
 xdotool windowminimize "$monitor"
@@ -98,7 +98,7 @@ xdotool windowminimize "$main"
 wait_for unmapped "$viewer" >/dev/null || fail "the viewer stayed when the game was minimised"
 wmctrl -i -a "$main"
 monitor=$(wait_for visible_window '^MOFU Debug$') || fail "the minimised monitor stayed away"
-! minimised "$monitor" >/dev/null || fail "the monitor came back minimised with the game"
+wait_for not_minimised "$monitor" >/dev/null || fail "the monitor came back minimised with the game"
 
 # The viewer minimised by itself comes back un-minimised when Help is chosen again.
 xdotool windowminimize "$viewer"
@@ -107,7 +107,7 @@ wmctrl -i -a "$main"
 wait_for active_is "$main" >/dev/null || fail "the main window did not get the keyboard back"
 keys alt+h h
 wait_for mapped "$viewer" >/dev/null || fail "Help did not bring the minimised viewer back"
-! minimised "$viewer" >/dev/null || fail "the viewer came back minimised"
+wait_for not_minimised "$viewer" >/dev/null || fail "the viewer came back minimised"
 wmctrl -i -a "$main"
 wait_for active_is "$main" >/dev/null || fail "the main window did not get the keyboard back"
 

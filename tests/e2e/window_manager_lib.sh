@@ -28,6 +28,8 @@ mapped() { xwininfo -id "$1" 2>/dev/null | grep -q IsViewable && echo yes; }
 unmapped() { xwininfo -id "$1" 2>/dev/null | grep -q IsUnMapped && echo yes; }
 skips_taskbar() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR; }
 minimised() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN && echo yes; }
+# A window comes back shown first and un-minimised after: its state settles once it is mapped.
+not_minimised() { minimised "$1" >/dev/null || echo yes; }
 
 # The window manager's frame around a window: "x y width height".
 frame() {
