@@ -92,7 +92,10 @@ class OwnerWithoutTargets {
                           XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
         clipboard_ = Atom(connection_, "CLIPBOARD");
         xcb_set_selection_owner(connection_, window_, clipboard_, XCB_CURRENT_TIME);
-        xcb_flush(connection_);
+        // Owner once the server has made it so: a reader's request that the server took before
+        // this connection's would still reach the owner before it (the last test's xclip).
+        const X11Reply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
+            connection_, xcb_get_selection_owner(connection_, clipboard_), nullptr));
         notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_),
                                                       QSocketNotifier::Read);
         QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { Answer(); });
