@@ -56,6 +56,15 @@ version_box_on() {
     wait_for no_visible_window '^Version$' >/dev/null || fail "primary $primary: the version box stayed"
 }
 
+# Game > Exit from the main window: the program ends with code 0.
+exit_game() {
+    wmctrl -i -a "$main"
+    wait_for active_is "$main" >/dev/null || fail "primary $primary: the main window has no keyboard"
+    keys alt+g x
+    wait_exit
+    [ "$code" -eq 0 ] || fail "primary $primary: exit code $code"
+}
+
 start_wm openbox
 # The last pass gives the right monitor a scale factor of 2 of its own.
 for primary in right left right-at-2; do
@@ -81,11 +90,7 @@ for primary in right left right-at-2; do
         # (The boxes on a monitor with a factor of its own are not placed right yet.)
         read -r _ _ w _ < <(frame "$main")
         [ "$w" -ge 576 ] || fail "the main window's frame is $w wide on the monitor at 2"
-        wmctrl -i -a "$main"
-        wait_for active_is "$main" >/dev/null || fail "the main window has no keyboard"
-        keys alt+g x
-        wait_exit
-        [ "$code" -eq 0 ] || fail "primary $primary: exit code $code"
+        exit_game
         continue
     fi
     version_box_on "$primary_monitor"
@@ -116,10 +121,6 @@ for primary in right left right-at-2; do
         fail "primary $primary: the monitor window is at $(frame "$monitor"), not at its place"
     expect_on_monitor "monitor window" "$(frame "$monitor")" "$left_monitor"
 
-    wmctrl -i -a "$main"
-    wait_for active_is "$main" >/dev/null || fail "primary $primary: the main window lost the keyboard"
-    keys alt+g x
-    wait_exit
-    [ "$code" -eq 0 ] || fail "primary $primary: exit code $code"
+    exit_game
 done
 echo "monitors_e2e: passed"
