@@ -91,18 +91,19 @@ menu_item() {
     fail "Alt+$1 opened no menu"
 }
 
-# The toplevel (xdg_toplevel@N) the game made for the window of this title, and the one that
-# toplevel was made a child of; nothing while there is none.
+# The toplevel (xdg_toplevel@N; libwayland 1.22 and later write xdg_toplevel#N) the game made
+# for the window of this title, and the one that toplevel was made a child of; nothing while
+# there is none.
 toplevel_titled() {
-    grep -a "xdg_toplevel@[0-9]*\.set_title(\"$1\")" "$log" | tail -n 1 |
-        sed 's/.*xdg_toplevel@\([0-9]*\)\.set_title.*/\1/'
+    grep -a "xdg_toplevel[@#][0-9]*\.set_title(\"$1\")" "$log" | tail -n 1 |
+        sed 's/.*xdg_toplevel[@#]\([0-9]*\)\.set_title.*/\1/'
 }
 parent_of() {
     local toplevel
     toplevel=$(toplevel_titled "$1")
     [ -n "$toplevel" ] || return 0
-    grep -a "xdg_toplevel@$toplevel\.set_parent(" "$log" | tail -n 1 |
-        sed 's/.*set_parent(xdg_toplevel@\([0-9]*\)).*/\1/'
+    grep -a "xdg_toplevel[@#]$toplevel\.set_parent(" "$log" | tail -n 1 |
+        sed 's/.*set_parent(xdg_toplevel[@#]\([0-9]*\)).*/\1/'
 }
 # A click on the main window's menu bar over its first menu, Game, which opens it: with a
 # child window open the compositor may leave the keyboard with the child, but a menu opened by
