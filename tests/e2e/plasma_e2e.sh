@@ -1,0 +1,252 @@
+#!/usr/bin/env bash
+# End to end inside KWin, the compositor of a Plasma session, at one scale: KWin runs in a
+# window of the X server this test is given (so a picture of that window is the output's
+# physical pixels, and the X server's pointer and keys are KWin's), with XWayland, in this
+# session bus, and the game starts as in a Plasma Wayland session, on its default platform.
+# Checked: the board is whole, at its size in physical pixels, and pixel for pixel the game's
+# own scaling of its picture; Ctrl+D's monitor has no taskbar entry, is the main window's
+# transient and stays above it when the board is clicked; KWin finds the game's icon for every
+# window by its desktop file; a click drops a piece; a one-player game to its result box;
+# Game > Exit ends it with code 0. What KWin reports of its windows comes from a KWin script
+# (kwin_windows.js). KWin missing or unable to start here: the test says why and skips (77).
+# At a fractional scale a Qt older than 6.5 cannot draw at the output's pixels (it has no
+# fractional scaling protocol; the compositor shrinks what it draws at twice the size), so
+# there the pixel-exact comparison is left out, after every other check, with a skip.
+# Usage: plasma_e2e.sh SCALE /path/to/mofu /path/to/data
+set -eu
+
+scale=$1
+program=$2
+data=$3
+. "$(dirname "$0")/e2e_lib.sh"
+. "$(dirname "$0")/compositor_lib.sh"
+source_dir=$(cd "$e2e_dir/../.." && pwd)
+
+skip() { echo "SKIP: $*"; exit 77; }
+
+kwin_pid=
+stop_all() {
+    if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
+    pid=
+    if [ -n "$kwin_pid" ]; then
+        kill "$kwin_pid" 2>/dev/null || true
+        wait "$kwin_pid" 2>/dev/null || true
+    fi
+    cleanup
+}
+trap stop_all EXIT
+
+[ -x /usr/bin/kwin_wayland ] || skip "KWin is not installed (/usr/bin/kwin_wayland, package kwin-wayland)"
+
+# The output's logical size; its physical size is that times the scale.
+output_w=1280
+output_h=720
+read -r screen_w screen_h < <(xdpyinfo | awk '/dimensions:/ { sub("x", " ", $2); print $2 }')
+awk -v s="$scale" -v w="$screen_w" -v h="$screen_h" -v ow="$output_w" -v oh="$output_h" \
+    'BEGIN { exit !(ow * s <= w && oh * s <= h) }' ||
+    fail "the X server's screen (${screen_w}x$screen_h) is smaller than KWin's output at $scale"
+px() { awk -v v="$1" -v s="$scale" 'BEGIN { printf "%d", v * s + 0.5 }'; }
+
+# A session of its own: runtime folder, configuration, data (the desktop file and icons as
+# the package installs them) and caches.
+export HOME="$workdir/home" XDG_RUNTIME_DIR="$workdir/xdg" XDG_CONFIG_HOME="$workdir/config"
+export XDG_DATA_HOME="$workdir/share" XDG_CACHE_HOME="$workdir/cache"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME/applications" "$XDG_DATA_HOME/icons"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+# KWin's screen locker would lock the idle session, and so end the test, after a while.
+printf '[Daemon]\nAutolock=false\nLockOnResume=false\n' >"$XDG_CONFIG_HOME/kscreenlockerrc"
+cp "$source_dir/dist/io.github.mofu.Mofu.desktop" "$XDG_DATA_HOME/applications/"
+cp -r "$source_dir/data/icons/hicolor" "$XDG_DATA_HOME/icons/"
+
+# The installed KWin carries a file capability, which a container refuses to run; a copy has
+# none, and keeps its name, which KWin's own platform plugin is looked up by.
+mkdir "$workdir/kwin"
+cp /usr/bin/kwin_wayland "$workdir/kwin/kwin_wayland"
+socket=mofu-kwin
+(cd "$workdir/kwin" && exec env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR \
+    ./kwin_wayland --x11-display "$DISPLAY" --width "$output_w" --height "$output_h" \
+    --scale "$scale" --xwayland --socket "$socket") >"$workdir/kwin.log" 2>&1 &
+kwin_pid=$!
+kwin_says() { sed 's/^/  kwin: /' "$workdir/kwin.log" | tail -n 30; }
+kwin_gone() { kill -0 "$kwin_pid" 2>/dev/null || echo gone; }
+
+# KWin is up once its output window, its Wayland socket, XWayland and its scripting answer.
+kwin_window() {
+    [ -z "$(kwin_gone)" ] || { echo gone; return; }
+    xwininfo -root -tree | awk -v name="\"KDE Wayland Compositor ($socket)" \
+        'index($0, name) { print $1; exit }'
+}
+kwin_up() {
+    [ -z "$(kwin_gone)" ] || { echo gone; return; }
+    [ -S "$XDG_RUNTIME_DIR/$socket" ] || return 0
+    ps --ppid "$kwin_pid" -o args= | grep -q '^[^ ]*Xwayland :' || return 0
+    gdbus call --session -d org.kde.KWin -o /Scripting \
+        -m org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 && echo up
+}
+state=$(wait_for kwin_up) || { kwin_says >&2; skip "KWin did not come up here"; }
+[ "$state" = up ] || { kwin_says >&2; skip "KWin could not start here"; }
+output=$(wait_for kwin_window) || fail "KWin shows no output window"
+[ "$output" != gone ] || { kwin_says >&2; skip "KWin could not start here"; }
+read -r xwayland_args < <(ps --ppid "$kwin_pid" -o args= | grep '^[^ ]*Xwayland :')
+xwayland=$(awk '{ print $2 }' <<<"$xwayland_args")
+xauthority=$(awk '{ for (i = 1; i < NF; i++) if ($i == "-auth") print $(i + 1) }' <<<"$xwayland_args")
+read -r shown_w shown_h < <(xwininfo -id "$output" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }')
+[ "$shown_w" -eq "$(px "$output_w")" ] && [ "$shown_h" -eq "$(px "$output_h")" ] ||
+    fail "KWin's output at scale $scale is ${shown_w}x$shown_h physical pixels, not $(px "$output_w")x$(px "$output_h")"
+
+# KWin's windows, as kwin_windows.js lists them on KWin's standard error: each line
+# pid, id, caption, skipTaskbar, transient, transientFor's id, resourceClass, desktopFileName,
+# stackingOrder, active, client area "x y w h" (logical), icon; tab-separated.
+list_windows() {
+    local tag=$RANDOM$RANDOM script reply id tries=0
+    script="$workdir/windows-$tag.js"
+    sed "s/@TAG@/$tag/" "$e2e_dir/kwin_windows.js" >"$script"
+    reply=$(gdbus call --session -d org.kde.KWin -o /Scripting \
+        -m org.kde.kwin.Scripting.loadScript "$script" "mofu-$tag") || return 1
+    id=$(tr -dc 0-9 <<<"$reply")
+    # KWin 6 names a loaded script /Scripting/ScriptN, KWin 5 /N.
+    gdbus call --session -d org.kde.KWin -o "/Scripting/Script$id" -m org.kde.kwin.Script.run >/dev/null 2>&1 ||
+        gdbus call --session -d org.kde.KWin -o "/$id" -m org.kde.kwin.Script.run >/dev/null || return 1
+    until grep -aq "mofu-windows $tag end" "$workdir/kwin.log"; do
+        tries=$((tries + 1))
+        [ "$tries" -lt 100 ] || return 1
+        sleep 0.1
+    done
+    gdbus call --session -d org.kde.KWin -o /Scripting -m org.kde.kwin.Scripting.unloadScript "mofu-$tag" >/dev/null
+    rm -f "$script"
+    grep -a "mofu-windows $tag"$'\t' "$workdir/kwin.log" | cut -f2-
+}
+# The game's windows whose caption is the given one (a regular expression; KWin may add a
+# number to a caption it already shows).
+game_window() {
+    list_windows | awk -F'\t' -v pid="$pid" -v caption="$1" '$1 == pid && $3 ~ caption'
+}
+field() { cut -f"$2" <<<"$1"; }
+window_named() {
+    local found
+    found=$(game_window "$1") && [ -n "$found" ] && echo "${found%%$'\n'*}"
+}
+no_window_named() { [ -z "$(game_window "$1")" ] && echo gone; }
+
+# The X server's pointer and keys reach KWin's output: a point of it in physical pixels.
+point_at() { xdotool mousemove --sync "$1" "$2"; }
+keys() { xdotool key "$@"; }
+
+# The game, on its default platform, as a Plasma Wayland session starts it.
+cd "$workdir"
+# Mesa's graphics driver, which Qt's Wayland plugin loads, is told apart by the leak checker
+# only by the whole stack below it (see tests/lsan_suppressions.txt).
+env -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR ${MOFU_E2E_QT_QPA_PLATFORM:+QT_QPA_PLATFORM=$MOFU_E2E_QT_QPA_PLATFORM} \
+    WAYLAND_DISPLAY="$socket" DISPLAY="$xwayland" ${xauthority:+XAUTHORITY=$xauthority} \
+    XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=KDE \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0" "$program" >"$log" 2>&1 &
+pid=$!
+main_or_end() { [ -n "$(process_gone)" ] && echo gone || window_named '^もふつみき'; }
+main=$(wait_for main_or_end) || fail "no main window in KWin's list: $(list_windows)"
+[ "$main" != gone ] || fail "the game ended at start"
+main_id=$(field "$main" 2)
+
+# The board in physical pixels: the client area's bottom 256 logical rows.
+board_place() {
+    local x y w h
+    read -r x y w h <<<"$(field "$(window_named '^もふつみき')" 11)"
+    [ "$w" = 288 ] || fail "the main window's client area is $w logical pixels wide, not 288"
+    board_w=$(px 288)
+    board_h=$(px 256)
+    board_x=$(px "$x")
+    board_y=$(($(px "$((y + h))") - board_h))
+}
+board_place
+board_shot() {
+    xwd -id "$output" -silent |
+        convert xwd:- -crop "${board_w}x$board_h+$board_x+$board_y" +repage "rgb:$1"
+}
+board_png() {
+    xwd -id "$output" -silent | convert xwd:- -crop "${board_w}x$board_h+$board_x+$board_y" +repage "$1"
+}
+point_board() { point_at $((board_x + $1)) $((board_y + $2)); }
+click_board() { point_board "$1" "$2"; xdotool click 1; }
+result_box() { window_named '^情報$'; }
+
+# The title picture fills the board: whole and at its size, and pixel for pixel the game's
+# own scaling of it where the game draws at the output's pixels.
+convert "$data/mofudemo.bmp" -crop 288x256+0+0 +repage "$workdir/backdrop.png"
+sharp_scaled "$workdir/backdrop.png" "$board_w" "$workdir/expected.png" "$board_h"
+board_near() { board_png "$workdir/shown.png"; near_enough "$(picture_distance "$workdir/expected.png" "$workdir/shown.png")" && echo yes; }
+board_exact() { board_png "$workdir/shown.png"; [ "$(pixels_differ "$workdir/expected.png" "$workdir/shown.png")" = 0 ] && echo yes; }
+wait_for board_near >/dev/null ||
+    fail "scale $scale: the board at ${board_w}x$board_h+$board_x+$board_y is not the title picture at its size (distance $(picture_distance "$workdir/expected.png" "$workdir/shown.png"))"
+qt_version=$(qtpaths6 --qt-version 2>/dev/null || /usr/lib/qt6/bin/qtpaths --qt-version)
+exact=yes
+if awk -v s="$scale" 'BEGIN { exit !(s != int(s)) }' &&
+    [ "$(printf '%s\n' 6.5 "$qt_version" | sort -V | head -n 1)" != 6.5 ]; then
+    exact=
+fi
+if [ -n "$exact" ]; then
+    wait_for board_exact >/dev/null ||
+        fail "scale $scale: $(pixels_differ "$workdir/expected.png" "$workdir/shown.png") pixels of the board differ from the game's scaling of the title picture"
+fi
+[ -n "${MOFU_E2E_EVIDENCE:-}" ] && cp "$workdir/shown.png" "$MOFU_E2E_EVIDENCE/plasma-board-$scale.png"
+
+# Ctrl+D: the monitor, no taskbar entry of its own, the main window's transient.
+point_board 8 8
+keys ctrl+d
+monitor=$(wait_for window_named '^MOFU Debug$') || fail "Ctrl+D showed no monitor"
+[ "$(field "$monitor" 4)" = true ] || fail "the monitor has a taskbar entry of its own: $monitor"
+[ "$(field "$monitor" 5)" = true ] && [ "$(field "$monitor" 6)" = "$main_id" ] ||
+    fail "the monitor is not the main window's transient: $monitor (main window $main_id)"
+
+# A click on the board where the monitor leaves it uncovered: the main window takes the
+# keyboard, the monitor stays above it.
+read -r mx my mw mh <<<"$(field "$monitor" 11)"
+read -r cx cy _ _ <<<"$(field "$main" 11)"
+spot=
+for point in "16 40" "272 40" "16 240" "272 240" "144 40" "144 240"; do
+    read -r lx ly <<<"$point"
+    gx=$((cx + lx))
+    gy=$((cy + $(field "$main" 11 | awk '{ print $4 }') - 256 + ly))
+    if [ "$gx" -lt "$mx" ] || [ "$gx" -ge $((mx + mw)) ] || [ "$gy" -lt "$my" ] || [ "$gy" -ge $((my + mh)) ]; then
+        spot="$(px "$lx") $(px "$ly")"
+        break
+    fi
+done
+[ -n "$spot" ] || fail "the monitor covers the whole board: monitor $mx $my $mw $mh"
+# shellcheck disable=SC2086
+click_board $spot
+main_active() { [ "$(field "$(window_named '^もふつみき')" 10)" = true ] && echo yes; }
+wait_for main_active >/dev/null || fail "a click on the board did not make the main window active"
+read -r main_order monitor_order < <(list_windows | awk -F'\t' -v m="$main_id" -v d="$(field "$monitor" 2)" \
+    '$2 == m { a = $9 } $2 == d { b = $9 } END { print a, b }')
+[ "$monitor_order" -gt "$main_order" ] ||
+    fail "after a click on the board the monitor is below the main window (stacking $monitor_order, main $main_order)"
+
+# KWin finds the game's icon for every window by its desktop file: not the plain Wayland one,
+# not none.
+has_icon() {
+    local icon
+    icon=$(field "$1" 12)
+    [[ "$icon" == *QSize* && "$icon" != *'QIcon("wayland"'* ]]
+}
+for window in "$main" "$monitor"; do
+    has_icon "$window" || fail "KWin shows no icon of the game's for: $window"
+done
+
+# Ctrl+D again closes the monitor, which a transient would put over the board.
+keys ctrl+d
+wait_for no_window_named '^MOFU Debug$' >/dev/null || fail "Ctrl+D did not close the monitor"
+
+# A one-player game by clicks to its result; the box answered by its key.
+keys alt+g s
+play_to_result_scaled
+box=$(result_box)
+has_icon "$box" || fail "KWin shows no icon of the game's for the result box: $box"
+keys Return
+wait_for no_window_named '^情報$' >/dev/null || fail "the result box stayed open"
+
+keys alt+g x
+wait_exit
+[ "$code" -eq 0 ] || fail "Game > Exit ended the program with exit code $code"
+
+[ -n "$exact" ] ||
+    skip "scale $scale: all else passed; the pixel-exact comparison needs Qt 6.5 or later (here $qt_version): an older Qt has no fractional scaling on Wayland and draws at twice the size for KWin to shrink, and XWayland's windows are drawn at 1x and enlarged"
+echo "PASS"
