@@ -20,6 +20,7 @@ for (var i = 0; i < windows.length; i++) {
     print("mofu-windows " + tag + "\t" + [w.pid, w.internalId, w.caption, w.skipTaskbar, w.transient,
         w.transientFor ? w.transientFor.internalId : "-", w.resourceClass, w.desktopFileName || "-",
         w.stackingOrder, w.active, [c.x, c.y, c.width, c.height].join(" "),
-        String(w.icon)].join("\t"));
+        String(w.icon), [w.frameGeometry.x, w.frameGeometry.y, w.frameGeometry.width,
+        w.frameGeometry.height].join(" ")].join("\t"));
 }
 print("mofu-windows " + tag + " end");

@@ -56,6 +56,16 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 # KWin's screen locker would lock the idle session, and so end the test, after a while.
 printf '[Daemon]\nAutolock=false\nLockOnResume=false\n' >"$XDG_CONFIG_HOME/kscreenlockerrc"
 cp "$source_dir/dist/io.github.mofu.Mofu.desktop" "$XDG_DATA_HOME/applications/"
+# KWin 6 takes the output's scale from its output configuration, not from --scale (with which
+# it sizes its window only): the one output of its window at the scale, made before it starts.
+cat >"$XDG_CONFIG_HOME/kwinoutputconfig.json" <<EOF
+[
+    {"name": "outputs", "data": [{"connectorName": "X11-0", "scale": $scale,
+        "mode": {"width": $(px "$output_w"), "height": $(px "$output_h"), "refreshRate": 60000}}]},
+    {"name": "setups", "data": [{"lidClosed": false, "outputs": [{"enabled": true, "outputIndex": 0,
+        "position": {"x": 0, "y": 0}, "priority": 0}]}]}
+]
+EOF
 cp -r "$source_dir/data/icons/hicolor" "$XDG_DATA_HOME/icons/"
 
 # The installed KWin carries a file capability, which a container refuses to run; a copy has
@@ -70,16 +80,25 @@ kwin_pid=$!
 kwin_says() { sed 's/^/  kwin: /' "$workdir/kwin.log" | tail -n 30; }
 kwin_gone() { kill -0 "$kwin_pid" 2>/dev/null || echo gone; }
 
-# KWin is up once its output window, its Wayland socket, XWayland and its scripting answer.
+# KWin is up once its output window, its Wayland socket, XWayland's display and its scripting
+# answer. KWin makes XWayland's socket itself, and its lock file holds KWin's process id
+# (KWin 6 starts XWayland only once a client connects).
 kwin_window() {
     [ -z "$(kwin_gone)" ] || { echo gone; return; }
-    xwininfo -root -tree | awk -v name="\"KDE Wayland Compositor ($socket)" \
-        'index($0, name) { print $1; exit }'
+    xwininfo -root -tree | awk '/"KDE Wayland Compositor/ { print $1; exit }'
+}
+xwayland_display() {
+    local lock
+    for lock in /tmp/.X*-lock; do
+        [ "$(tr -d ' \n' <"$lock" 2>/dev/null)" = "$kwin_pid" ] || continue
+        lock=${lock#/tmp/.X}
+        echo ":${lock%-lock}"
+        return
+    done
 }
 kwin_up() {
     [ -z "$(kwin_gone)" ] || { echo gone; return; }
-    [ -S "$XDG_RUNTIME_DIR/$socket" ] || return 0
-    ps --ppid "$kwin_pid" -o args= | grep -q '^[^ ]*Xwayland :' || return 0
+    [ -S "$XDG_RUNTIME_DIR/$socket" ] && [ -n "$(xwayland_display)" ] || return 0
     gdbus call --session -d org.kde.KWin -o /Scripting \
         -m org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 && echo up
 }
@@ -87,16 +106,14 @@ state=$(wait_for kwin_up) || { kwin_says >&2; skip "KWin did not come up here"; 
 [ "$state" = up ] || { kwin_says >&2; skip "KWin could not start here"; }
 output=$(wait_for kwin_window) || fail "KWin shows no output window"
 [ "$output" != gone ] || { kwin_says >&2; skip "KWin could not start here"; }
-read -r xwayland_args < <(ps --ppid "$kwin_pid" -o args= | grep '^[^ ]*Xwayland :')
-xwayland=$(awk '{ print $2 }' <<<"$xwayland_args")
-xauthority=$(awk '{ for (i = 1; i < NF; i++) if ($i == "-auth") print $(i + 1) }' <<<"$xwayland_args")
+xwayland=$(xwayland_display)
 read -r shown_w shown_h < <(xwininfo -id "$output" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }')
 [ "$shown_w" -eq "$(px "$output_w")" ] && [ "$shown_h" -eq "$(px "$output_h")" ] ||
     fail "KWin's output at scale $scale is ${shown_w}x$shown_h physical pixels, not $(px "$output_w")x$(px "$output_h")"
 
 # KWin's windows, as kwin_windows.js lists them on KWin's standard error: each line
 # pid, id, caption, skipTaskbar, transient, transientFor's id, resourceClass, desktopFileName,
-# stackingOrder, active, client area "x y w h" (logical), icon; tab-separated.
+# stackingOrder, active, client area "x y w h" (logical), icon, frame "x y w h"; tab-separated.
 list_windows() {
     local tag=$RANDOM$RANDOM script reply id tries=0
     script="$workdir/windows-$tag.js"
@@ -137,7 +154,7 @@ cd "$workdir"
 # Mesa's graphics driver, which Qt's Wayland plugin loads, is told apart by the leak checker
 # only by the whole stack below it (see tests/lsan_suppressions.txt).
 env -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR ${MOFU_E2E_QT_QPA_PLATFORM:+QT_QPA_PLATFORM=$MOFU_E2E_QT_QPA_PLATFORM} \
-    WAYLAND_DISPLAY="$socket" DISPLAY="$xwayland" ${xauthority:+XAUTHORITY=$xauthority} \
+    WAYLAND_DISPLAY="$socket" DISPLAY="$xwayland" \
     XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=KDE \
     ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0" "$program" >"$log" 2>&1 &
 pid=$!
@@ -154,7 +171,7 @@ board_place() {
     board_w=$(px 288)
     board_h=$(px 256)
     board_x=$(px "$x")
-    board_y=$(($(px "$((y + h))") - board_h))
+    board_y=$(($(px "$(awk -v y="$y" -v h="$h" 'BEGIN { printf "%.9f", y + h }')") - board_h))
 }
 board_place
 board_shot() {
@@ -186,7 +203,6 @@ if [ -n "$exact" ]; then
     wait_for board_exact >/dev/null ||
         fail "scale $scale: $(pixels_differ "$workdir/expected.png" "$workdir/shown.png") pixels of the board differ from the game's scaling of the title picture"
 fi
-[ -n "${MOFU_E2E_EVIDENCE:-}" ] && cp "$workdir/shown.png" "$MOFU_E2E_EVIDENCE/plasma-board-$scale.png"
 
 # Ctrl+D: the monitor, no taskbar entry of its own, the main window's transient.
 point_board 8 8
@@ -198,19 +214,18 @@ monitor=$(wait_for window_named '^MOFU Debug$') || fail "Ctrl+D showed no monito
 
 # A click on the board where the monitor leaves it uncovered: the main window takes the
 # keyboard, the monitor stays above it.
-read -r mx my mw mh <<<"$(field "$monitor" 11)"
-read -r cx cy _ _ <<<"$(field "$main" 11)"
-spot=
-for point in "16 40" "272 40" "16 240" "272 240" "144 40" "144 240"; do
-    read -r lx ly <<<"$point"
-    gx=$((cx + lx))
-    gy=$((cy + $(field "$main" 11 | awk '{ print $4 }') - 256 + ly))
-    if [ "$gx" -lt "$mx" ] || [ "$gx" -ge $((mx + mw)) ] || [ "$gy" -lt "$my" ] || [ "$gy" -ge $((my + mh)) ]; then
-        spot="$(px "$lx") $(px "$ly")"
-        break
-    fi
-done
-[ -n "$spot" ] || fail "the monitor covers the whole board: monitor $mx $my $mw $mh"
+# (KWin 6 tells logical places in fractions of a pixel.)
+spot=$(awk -v monitor="$(field "$monitor" 13)" -v client="$(field "$main" 11)" -v s="$scale" 'BEGIN {
+    split(monitor, m, " "); split(client, c, " ")
+    n = split("16 40 272 40 16 240 272 240 144 40 144 240", p, " ")
+    for (i = 1; i < n; i += 2) {
+        x = c[1] + p[i]; y = c[2] + c[4] - 256 + p[i + 1]
+        if (x < m[1] || x >= m[1] + m[3] || y < m[2] || y >= m[2] + m[4]) {
+            printf "%d %d\n", p[i] * s + 0.5, p[i + 1] * s + 0.5; exit
+        }
+    }
+}')
+[ -n "$spot" ] || fail "the monitor covers the whole board: monitor at $(field "$monitor" 13)"
 # shellcheck disable=SC2086
 click_board $spot
 main_active() { [ "$(field "$(window_named '^もふつみき')" 10)" = true ] && echo yes; }
@@ -242,6 +257,11 @@ box=$(result_box)
 has_icon "$box" || fail "KWin shows no icon of the game's for the result box: $box"
 keys Return
 wait_for no_window_named '^情報$' >/dev/null || fail "the result box stayed open"
+# For pictures of what the player sees: the output and where the board is on it.
+if [ -n "${MOFU_E2E_EVIDENCE:-}" ]; then
+    xwd -id "$output" -silent | convert xwd:- "$MOFU_E2E_EVIDENCE/plasma-$scale.png"
+    echo "$board_x $board_y $board_w $board_h" >"$MOFU_E2E_EVIDENCE/plasma-$scale.board"
+fi
 
 keys alt+g x
 wait_exit
