@@ -204,13 +204,14 @@ if [ -n "$exact" ]; then
         fail "scale $scale: $(pixels_differ "$workdir/expected.png" "$workdir/shown.png") pixels of the board differ from the game's scaling of the title picture"
 fi
 
-# Ctrl+D: the monitor, no taskbar entry of its own, the main window's transient.
+# Ctrl+D: the monitor, the main window's transient, and so without a taskbar entry of its
+# own: Plasma's task manager lists a window transient for another under that one, as it leaves
+# out one that skips the taskbar (which a Wayland client cannot ask for).
 point_board 8 8
 keys ctrl+d
 monitor=$(wait_for window_named '^MOFU Debug$') || fail "Ctrl+D showed no monitor"
-[ "$(field "$monitor" 4)" = true ] || fail "the monitor has a taskbar entry of its own: $monitor"
 [ "$(field "$monitor" 5)" = true ] && [ "$(field "$monitor" 6)" = "$main_id" ] ||
-    fail "the monitor is not the main window's transient: $monitor (main window $main_id)"
+    fail "the monitor is not the main window's transient, so it has a taskbar entry of its own: $monitor (main window $main_id)"
 
 # A click on the board where the monitor leaves it uncovered: the main window takes the
 # keyboard, the monitor stays above it.
@@ -255,6 +256,8 @@ keys alt+g s
 play_to_result_scaled
 box=$(result_box)
 has_icon "$box" || fail "KWin shows no icon of the game's for the result box: $box"
+[ "$(field "$box" 5)" = true ] && [ "$(field "$box" 6)" = "$main_id" ] ||
+    fail "the result box is not the main window's transient: $box (main window $main_id)"
 keys Return
 wait_for no_window_named '^情報$' >/dev/null || fail "the result box stayed open"
 # For pictures of what the player sees: the output and where the board is on it.
