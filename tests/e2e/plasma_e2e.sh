@@ -147,7 +147,15 @@ no_window_named() { [ -z "$(game_window "$1")" ] && echo gone; }
 
 # The X server's pointer and keys reach KWin's output: a point of it in physical pixels.
 point_at() { xdotool mousemove --sync "$1" "$2"; }
-keys() { xdotool key "$@"; }
+# Keys go to the window KWin has made active, once it has: a key sent while the keyboard is
+# still on its way to a window is lost on Wayland.
+is_active() { [ "$(field "$(window_named "$1")" 10)" = true ] && echo yes; }
+keys_when_active() {
+    local caption=$1
+    shift
+    wait_for is_active "$caption" >/dev/null || fail "KWin did not make \"$caption\" active for the keys $*"
+    xdotool key "$@"
+}
 
 # The game, on its default platform, as a Plasma Wayland session starts it.
 cd "$workdir"
@@ -208,7 +216,7 @@ fi
 # own: Plasma's task manager lists a window transient for another under that one, as it leaves
 # out one that skips the taskbar (which a Wayland client cannot ask for).
 point_board 8 8
-keys ctrl+d
+keys_when_active '^もふつみき$' ctrl+d
 monitor=$(wait_for window_named '^MOFU Debug$') || fail "Ctrl+D showed no monitor"
 [ "$(field "$monitor" 5)" = true ] && [ "$(field "$monitor" 6)" = "$main_id" ] ||
     fail "the monitor is not the main window's transient, so it has a taskbar entry of its own: $monitor (main window $main_id)"
@@ -229,8 +237,7 @@ spot=$(awk -v monitor="$(field "$monitor" 13)" -v client="$(field "$main" 11)" -
 [ -n "$spot" ] || fail "the monitor covers the whole board: monitor at $(field "$monitor" 13)"
 # shellcheck disable=SC2086
 click_board $spot
-main_active() { [ "$(field "$(window_named '^もふつみき')" 10)" = true ] && echo yes; }
-wait_for main_active >/dev/null || fail "a click on the board did not make the main window active"
+wait_for is_active '^もふつみき$' >/dev/null || fail "a click on the board did not make the main window active"
 read -r main_order monitor_order < <(list_windows | awk -F'\t' -v m="$main_id" -v d="$(field "$monitor" 2)" \
     '$2 == m { a = $9 } $2 == d { b = $9 } END { print a, b }')
 [ "$monitor_order" -gt "$main_order" ] ||
@@ -248,17 +255,26 @@ for window in "$main" "$monitor"; do
 done
 
 # Ctrl+D again closes the monitor, which a transient would put over the board.
-keys ctrl+d
+keys_when_active '^もふつみき$' ctrl+d
 wait_for no_window_named '^MOFU Debug$' >/dev/null || fail "Ctrl+D did not close the monitor"
 
 # A one-player game by clicks to its result; the box answered by its key.
-keys alt+g s
+keys_when_active '^もふつみき$' alt+g s
 play_to_result_scaled
 box=$(result_box)
 has_icon "$box" || fail "KWin shows no icon of the game's for the result box: $box"
 [ "$(field "$box" 5)" = true ] && [ "$(field "$box" 6)" = "$main_id" ] ||
     fail "the result box is not the main window's transient: $box (main window $main_id)"
-keys Return
+# The last click may have come after the box showed and given the main window the keyboard
+# back: then a click on the box's title bar gives it to the box.
+if ! wait_for_seconds 5 is_active '^情報$' >/dev/null; then
+    read -r tx ty < <(awk -v f="$(field "$(result_box)" 13)" -v s="$scale" \
+        'BEGIN { split(f, g, " "); printf "%d %d\n", (g[1] + g[3] / 2) * s, (g[2] + 8) * s }')
+    echo "note: the result box showed without the keyboard; clicked its title bar"
+    point_at "$tx" "$ty"
+    xdotool click 1
+fi
+keys_when_active '^情報$' Return
 wait_for no_window_named '^情報$' >/dev/null || fail "the result box stayed open"
 # For pictures of what the player sees: the output and where the board is on it.
 if [ -n "${MOFU_E2E_EVIDENCE:-}" ]; then
@@ -266,7 +282,7 @@ if [ -n "${MOFU_E2E_EVIDENCE:-}" ]; then
     echo "$board_x $board_y $board_w $board_h" >"$MOFU_E2E_EVIDENCE/plasma-$scale.board"
 fi
 
-keys alt+g x
+keys_when_active '^もふつみき$' alt+g x
 wait_exit
 [ "$code" -eq 0 ] || fail "Game > Exit ended the program with exit code $code"
 
