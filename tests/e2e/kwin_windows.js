@@ -2,6 +2,8 @@
 // see them: "mofu-windows TAG" and tab-separated fields (see plasma_e2e.sh), then
 // "mofu-windows TAG end". TAG is put in by the test, so that each listing is told apart.
 var tag = "@TAG@";
+// The window the test asks to close, by its id, or none.
+var closing = "@CLOSE@";
 // KWin 6 calls it windowList, 5 clientList.
 var windows = workspace.windowList ? workspace.windowList() : workspace.clientList();
 
@@ -23,4 +25,6 @@ for (var i = 0; i < windows.length; i++) {
         String(w.icon), [w.frameGeometry.x, w.frameGeometry.y, w.frameGeometry.width,
         w.frameGeometry.height].join(" ")].join("\t"));
 }
+for (var j = 0; j < windows.length; j++)
+    if (String(windows[j].internalId) == closing) windows[j].closeWindow();
 print("mofu-windows " + tag + " end");

@@ -4,10 +4,11 @@
 # physical pixels, and the X server's pointer and keys are KWin's), with XWayland, in this
 # session bus, and the game starts as in a Plasma Wayland session, on its default platform.
 # Checked: the board is whole, at its size in physical pixels, and pixel for pixel the game's
-# own scaling of its picture; Ctrl+D's monitor has no taskbar entry, is the main window's
-# transient and stays above it when the board is clicked; KWin finds the game's icon for every
-# window by its desktop file; a click drops a piece; a one-player game to its result box;
-# Game > Exit ends it with code 0. What KWin reports of its windows comes from a KWin script
+# own scaling of its picture; Ctrl+D's monitor, the version box, the help viewer and the result
+# box are the main window's transients (so without taskbar entries of their own), the monitor
+# stays above it when the board is clicked; KWin finds the game's icon for every window by its
+# desktop file; a click drops a piece; a one-player game to its result box; Game > Exit ends
+# it with code 0. What KWin reports of its windows comes from a KWin script
 # (kwin_windows.js). KWin missing or unable to start here: the test says why and skips (77).
 # At a fractional scale a Qt older than 6.5 cannot draw at the output's pixels (it has no
 # fractional scaling protocol; the compositor shrinks what it draws at twice the size), so
@@ -114,10 +115,11 @@ read -r shown_w shown_h < <(xwininfo -id "$output" | awk '/Width:/ { w = $2 } /H
 # KWin's windows, as kwin_windows.js lists them on KWin's standard error: each line
 # pid, id, caption, skipTaskbar, transient, transientFor's id, resourceClass, desktopFileName,
 # stackingOrder, active, client area "x y w h" (logical), icon, frame "x y w h"; tab-separated.
+# Given a window's id, the script also closes that window, as its title bar's close button does.
 list_windows() {
     local tag=$RANDOM$RANDOM script reply id tries=0
     script="$workdir/windows-$tag.js"
-    sed "s/@TAG@/$tag/" "$e2e_dir/kwin_windows.js" >"$script"
+    sed -e "s/@TAG@/$tag/" -e "s/@CLOSE@/${1:-}/" "$e2e_dir/kwin_windows.js" >"$script"
     reply=$(gdbus call --session -d org.kde.KWin -o /Scripting \
         -m org.kde.kwin.Scripting.loadScript "$script" "mofu-$tag") || return 1
     id=$(tr -dc 0-9 <<<"$reply")
@@ -257,6 +259,23 @@ done
 # Ctrl+D again closes the monitor, which a transient would put over the board.
 keys_when_active '^もふつみき$' ctrl+d
 wait_for no_window_named '^MOFU Debug$' >/dev/null || fail "Ctrl+D did not close the monitor"
+
+# The version box and the help viewer: the main window's too, with the icon.
+is_child() {
+    [ "$(field "$1" 5)" = true ] && [ "$(field "$1" 6)" = "$main_id" ] ||
+        fail "the $2 is not the main window's transient: $1 (main window $main_id)"
+    has_icon "$1" || fail "KWin shows no icon of the game's for the $2: $1"
+}
+keys_when_active '^もふつみき$' alt+h v
+version=$(wait_for window_named '^Version$') || fail "Help > Version showed no box"
+is_child "$version" "version box"
+keys_when_active '^Version$' Return
+wait_for no_window_named '^Version$' >/dev/null || fail "the version box stayed open"
+keys_when_active '^もふつみき$' alt+h h
+viewer=$(wait_for window_named '^もふつみき Help') || fail "Help > Help showed no viewer"
+is_child "$viewer" "help viewer"
+list_windows "$(field "$viewer" 2)" >/dev/null
+wait_for no_window_named '^もふつみき Help' >/dev/null || fail "the help viewer did not close"
 
 # A one-player game by clicks to its result; the box answered by its key.
 keys_when_active '^もふつみき$' alt+g s
