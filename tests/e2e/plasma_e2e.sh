@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # End to end inside KWin, the compositor of a Plasma session, at one scale: KWin runs in a
 # window of the X server this test is given (so a picture of that window is the output's
-# physical pixels, and the X server's pointer and keys are KWin's), with XWayland, in this
-# session bus, and the game starts as in a Plasma Wayland session, on its default platform.
+# physical pixels, and the X server's pointer and keys are KWin's), with XWayland, in a
+# session bus of its own, and the game starts as in a Plasma Wayland session, on its default platform.
 # Checked: the board is whole, at its size in physical pixels, and pixel for pixel the game's
 # own scaling of its picture; Ctrl+D's monitor, the version box, the help viewer and the result
 # box are the main window's transients (so without taskbar entries of their own), the monitor
@@ -15,6 +15,12 @@
 # there the pixel-exact comparison is left out, after every other check, with a skip.
 # Usage: plasma_e2e.sh SCALE /path/to/mofu /path/to/data
 set -eu
+
+# A session bus of its own, always: on the desktop's own bus the test would talk to the
+# desktop's KWin.
+if [ -z "${MOFU_E2E_OWN_BUS:-}" ]; then
+    MOFU_E2E_OWN_BUS=1 exec dbus-run-session -- "$0" "$@"
+fi
 
 scale=$1
 program=$2
