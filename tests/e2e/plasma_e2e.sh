@@ -2,7 +2,8 @@
 # End to end inside KWin, the compositor of a Plasma session, at one scale: KWin runs in a
 # window of the X server this test is given (so a picture of that window is the output's
 # physical pixels, and the X server's pointer and keys are KWin's), with XWayland, in a
-# session bus of its own, and the game starts as in a Plasma Wayland session, on its default platform.
+# session bus of its own, and the game starts as in a Plasma Wayland session, on its default
+# platform.
 # Checked: the board is whole, at its size in physical pixels, and pixel for pixel the game's
 # own scaling of its picture; Ctrl+D's monitor, the version box, the help viewer and the result
 # box are the main window's transients (so without taskbar entries of their own), the monitor
