@@ -5,6 +5,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "seamless_menu_bar.h"
+
 namespace mofu {
 namespace {
 
@@ -35,7 +37,8 @@ QMenu* AddMenu(QMenuBar* bar, QMenu* under, const char* name, const QString& cap
 }  // namespace
 
 MainMenu BuildMainMenu(QMainWindow* window) {
-    QMenuBar* bar = window->menuBar();
+    auto* bar = new SeamlessMenuBar(window);
+    window->setMenuBar(bar);
     MainMenu m;
     m.Game = AddMenu(bar, nullptr, "Game", QStringLiteral("&Game"));
     m.Start = AddItem(m.Game, "Start", QStringLiteral("&Start"));

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QBackingStore>
 #include <QtTest>
 
 #include "window/board_view.h"
@@ -116,6 +117,30 @@ class MainWindowTest : public QObject {
             QApplication::sendEvent(board.View(), &move);
             QCOMPARE(int(board.State().CursorCol), x / 32);
         }
+    }
+
+    // Each item of the menu bar draws its own stretch of the line under it; at fractional
+    // factors their edges fell between device pixels and left gaps in the line.
+    void menuBarLineUnbroken() {
+        PictureDir pictures;
+        TGameBoard board;
+        board.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&board));
+        // What the window shows, as its backing store holds it, not a fresh rendering.
+        QApplication::processEvents();
+        QPaintDevice* store = board.backingStore()->paintDevice();
+        QVERIFY(store && store->devType() == QInternal::Image);
+        const qreal ratio = board.devicePixelRatioF();
+        const QRect barArea(board.menuBar()->mapTo(&board, QPoint(0, 0)), board.menuBar()->size());
+        const QRect device((QPointF(barArea.topLeft()) * ratio).toPoint(),
+                           (QSizeF(barArea.size()) * ratio).toSize());
+        const QImage bar =
+            static_cast<QImage*>(store)->copy(device).convertToFormat(QImage::Format_RGB32);
+        const int rows = qCeil(ratio) + 1;
+        for (int y = bar.height() - rows; y < bar.height(); ++y)
+            for (int x = 1; x < bar.width(); ++x)
+                if (bar.pixel(x, y) != bar.pixel(0, y))
+                    QFAIL(qPrintable(QStringLiteral("device row %1 changes at x %2").arg(y).arg(x)));
     }
 };
 
