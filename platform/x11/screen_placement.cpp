@@ -82,15 +82,20 @@ void ScreenPlacement::Showing() {
     if (when_ == When::kFirstShowing && placedOnce_) return;
     const bool shownBefore = placedOnce_;
     placedOnce_ = true;
-    QMargins border = WindowFrame(window_);
-    if (border.isNull() && window_->parentWidget() != nullptr)
-        border = WindowFrame(window_->parentWidget()->window());
+    const QWidget* framed = window_;
+    if (WindowFrame(window_).isNull() && window_->parentWidget() != nullptr)
+        framed = window_->parentWidget()->window();
+    QMargins border = WindowFrame(framed);
     // Not mapped yet: its position is where its frame is to be. A window shown before comes
     // back around its inside's last place: Qt's idea of its frame may have gone meanwhile, and
     // its position with it.
     const QPoint corner = shownBefore
                               ? window_->geometry().topLeft() - QPoint(border.left(), border.top())
                               : window_->pos();
+    // The borders are the same device pixels on every monitor: counted in the logical pixels
+    // of the monitor the window goes to, which need not be its owner's or its last one's.
+    if (const QScreen* screen = ScreenFor(QRect(corner, window_->size().grownBy(border))))
+        border = WindowFrame(framed, screen->devicePixelRatio());
     Place(QRect(corner, window_->size().grownBy(border)), border);
     frameCheckPending_ = true;
     frameLooks_ = 0;
