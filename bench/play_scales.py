@@ -38,13 +38,31 @@ def cpu_ns(pid):
 
 def xdotool(env, *args):
     return subprocess.run(["xdotool", *map(str, args)], env=env, capture_output=True,
-                          text=True).stdout.strip()
+                          text=True, timeout=30).stdout.strip()
+
+
+def xwininfo(env, *args):
+    return subprocess.run(["xwininfo", *args], env=env, capture_output=True, text=True,
+                          timeout=30).stdout
+
+
+def find_window(env, timeout=30.0):
+    """The game's main window once it is mapped (from the window tree: xdotool's search
+    now and then hangs on a window that goes away under it)."""
+    deadline = time.perf_counter() + timeout
+    while time.perf_counter() < deadline:
+        for line in xwininfo(env, "-root", "-children").splitlines():
+            fields = line.split()
+            if len(fields) > 1 and fields[0].startswith("0x") and '"もふつみき":' in line:
+                if "IsViewable" in xwininfo(env, "-id", fields[0]):
+                    return fields[0]
+        time.sleep(0.1)
+    sys.exit("no main window")
 
 
 def client_area(env, window):
     """The window's inside on the screen, device pixels: x, y, width, height."""
-    info = subprocess.run(["xwininfo", "-id", window], env=env, capture_output=True,
-                          text=True).stdout
+    info = xwininfo(env, "-id", window)
     values = {}
     for line in info.splitlines():
         key, _, value = line.strip().partition(":")
@@ -58,8 +76,7 @@ def game_in_play(game, env, scale, window_s):
     process = subprocess.Popen([game], env=env, cwd=os.path.dirname(game),
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        window = xdotool(env, "search", "--sync", "--onlyvisible", "--name", "^もふつみき$")
-        window = window.split("\n")[0]
+        window = find_window(env)
         time.sleep(3)  # settled, the drop sound's library loaded
         xdotool(env, "windowfocus", "--sync", window)
         for key in ("alt+g", "s"):
