@@ -64,7 +64,10 @@ bool ScreenPlacement::eventFilter(QObject* watched, QEvent* event) {
 bool ScreenPlacement::CheckFrame() {
     if (!frameCheckPending_) return true;
     if (!window_->isVisible()) return false;
-    const QMargins border = WindowFrame(window_);
+    // At the factor of the monitor it was put on: while it gets there Qt may still count the
+    // window on the monitor where it was made, at that one's factor.
+    const QMargins border =
+        WindowFrame(window_, placedOn_ ? placedOn_->devicePixelRatio() : qreal(0));
     if (border.isNull()) return false;
     frameCheckPending_ = false;
     // Around the inside where it was put, at the size it was given: Qt's own idea of the
@@ -133,6 +136,7 @@ void ScreenPlacement::Place(const QRect& frame, QMargins border) {
     QScreen* screen = ScreenFor(frame);
     if (screen == nullptr) return;
     if (window_->screen() != screen) window_->setScreen(screen);
+    placedOn_ = screen;
     const QRect area = SafeArea(*screen);
     const bool resizable = window_->minimumSize() != window_->maximumSize();
     const QRect wanted = rule_ == Rule::kCentre ? CentredInArea(frame, area)
