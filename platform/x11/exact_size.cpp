@@ -3,6 +3,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMetaObject>
 #include <QObject>
 #include <QWidget>
 #include <xcb/xcb.h>
@@ -42,20 +43,39 @@ void DropResizeStep(QWidget* window) {
     xcb_flush(connection);
 }
 
+// A fixed-size window moved onto a screen of another scale factor keeps its device size on
+// X11 (Qt takes the window's new logical size from it: half its own at 2 x): it is given its
+// own logical size back, and so the device size of the new factor.
+void RestoreFixedSize(QWidget* window) {
+    const QSize fixed = window->minimumSize();
+    if (fixed == window->maximumSize() && window->size() != fixed) window->resize(fixed);
+}
+
 class ExactSize : public QObject {
   public:
-    explicit ExactSize(QWidget* window) : QObject(window) { window->installEventFilter(this); }
+    explicit ExactSize(QWidget* window) : QObject(window), window_(window) {
+        window->installEventFilter(this);
+    }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != window_) return false;
         // Sent after Qt has written the hints and asked for the window to be mapped; Qt
         // writes them again with every move or resize of the window.
         const auto type = event->type();
         if ((type == QEvent::ShowToParent || type == QEvent::Move || type == QEvent::Resize) &&
-            watched->isWidgetType() && static_cast<QWidget*>(watched)->isVisible())
-            DropResizeStep(static_cast<QWidget*>(watched));
+            window_->isVisible())
+            DropResizeStep(window_);
+        // Qt resizes the window to the size it reads from the new screen right after telling
+        // of the change: the fixed size is put back once that is done.
+        if (type == QEvent::ScreenChangeInternal)
+            QMetaObject::invokeMethod(
+                this, [this] { RestoreFixedSize(window_); }, Qt::QueuedConnection);
         return false;
     }
+
+  private:
+    QWidget* window_;
 };
 
 }  // namespace

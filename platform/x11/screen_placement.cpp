@@ -64,7 +64,10 @@ bool ScreenPlacement::eventFilter(QObject* watched, QEvent* event) {
 bool ScreenPlacement::CheckFrame() {
     if (!frameCheckPending_) return true;
     if (!window_->isVisible()) return false;
-    const QMargins border = WindowFrame(window_);
+    // At the factor of the monitor it was put on: while it gets there Qt may still count the
+    // window on the monitor where it was made, at that one's factor.
+    const QMargins border =
+        WindowFrame(window_, placedOn_ ? placedOn_->devicePixelRatio() : qreal(0));
     if (border.isNull()) return false;
     frameCheckPending_ = false;
     // Around the inside where it was put, at the size it was given: Qt's own idea of the
@@ -82,15 +85,20 @@ void ScreenPlacement::Showing() {
     if (when_ == When::kFirstShowing && placedOnce_) return;
     const bool shownBefore = placedOnce_;
     placedOnce_ = true;
-    QMargins border = WindowFrame(window_);
-    if (border.isNull() && window_->parentWidget() != nullptr)
-        border = WindowFrame(window_->parentWidget()->window());
+    const QWidget* framed = window_;
+    if (WindowFrame(window_).isNull() && window_->parentWidget() != nullptr)
+        framed = window_->parentWidget()->window();
+    QMargins border = WindowFrame(framed);
     // Not mapped yet: its position is where its frame is to be. A window shown before comes
     // back around its inside's last place: Qt's idea of its frame may have gone meanwhile, and
     // its position with it.
     const QPoint corner = shownBefore
                               ? window_->geometry().topLeft() - QPoint(border.left(), border.top())
                               : window_->pos();
+    // The borders are the same device pixels on every monitor: counted in the logical pixels
+    // of the monitor the window goes to, which need not be its owner's or its last one's.
+    if (const QScreen* screen = ScreenFor(QRect(corner, window_->size().grownBy(border))))
+        border = WindowFrame(framed, screen->devicePixelRatio());
     Place(QRect(corner, window_->size().grownBy(border)), border);
     frameCheckPending_ = true;
     frameLooks_ = 0;
@@ -128,6 +136,7 @@ void ScreenPlacement::Place(const QRect& frame, QMargins border) {
     QScreen* screen = ScreenFor(frame);
     if (screen == nullptr) return;
     if (window_->screen() != screen) window_->setScreen(screen);
+    placedOn_ = screen;
     const QRect area = SafeArea(*screen);
     const bool resizable = window_->minimumSize() != window_->maximumSize();
     const QRect wanted = rule_ == Rule::kCentre ? CentredInArea(frame, area)

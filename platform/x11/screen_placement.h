@@ -8,10 +8,11 @@
 #include <QMargins>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
+#include <QScreen>
 #include <QSize>
 
-class QScreen;
 class QTimer;
 class QWidget;
 
@@ -60,6 +61,7 @@ class ScreenPlacement : public QObject {
     QMargins assumedBorder_;
     QPoint placedInside_;  // where the inside of the window was last put
     QSize placedSize_;     // and at what size
+    QPointer<QScreen> placedOn_;  // and on which monitor
     // A window that the window manager frames where it was put does not move: nothing tells
     // Qt's widgets that the frame has come, so it is looked for a few times after mapping.
     QTimer* frameWatch_;

@@ -21,7 +21,7 @@ QMargins QtWindowFrame(const QWidget* window) {
             frame.right() - inside.right(), frame.bottom() - inside.bottom()};
 }
 
-QMargins WindowFrame(const QWidget* window) {
+QMargins WindowFrame(const QWidget* window, qreal ratio) {
     xcb_connection_t* connection = X11Connection();
     if (connection == nullptr || window == nullptr || window->windowHandle() == nullptr ||
         window->windowHandle()->handle() == nullptr)
@@ -38,7 +38,7 @@ QMargins WindowFrame(const QWidget* window) {
         return {};
     std::uint32_t extents[4];  // left, right, top, bottom, in device pixels
     std::memcpy(extents, xcb_get_property_value(reply.get()), sizeof extents);
-    const qreal ratio = window->devicePixelRatioF();
+    if (ratio <= 0) ratio = window->devicePixelRatioF();
     const auto logical = [ratio](std::uint32_t device) {
         return static_cast<int>(std::lround(device / ratio));
     };

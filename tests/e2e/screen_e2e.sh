@@ -1,44 +1,51 @@
 #!/usr/bin/env bash
-# End to end on one screen size, under openbox, at the scale factors 1, 1.25, 1.5 and 2: the
+# End to end on one screen size, under openbox, at the scale factors 1, 1.25, 1.5 and 2 (or
+# those given), with a panel along the bottom edge when its height is given: the
 # board fills the client area, scaled as ImageMagick scales it by the same method (enlarged by
 # the next whole factor, nearest neighbour, then shrunk by bilinear sampling); the column
 # under the pointer (its last device pixel too) gets the ring and the piece; the main window,
-# the version box and the result box are centred on the screen by their frames; the monitor
-# and the help viewer open with their whole frames on the screen, the monitor at its place
-# where that fits. Leaves a screenshot of the board at every scale in the screenshot folder,
+# the version box and the result box are centred on the screen's available area by their
+# frames; the monitor and the help viewer open with their whole frames on the available area,
+# the monitor at its place where that fits. Leaves a screenshot of the board at every scale in the screenshot folder,
 # and beside the fractional ones the candidates (nearest neighbour, bilinear, the game's)
 # side by side.
 # Usage: screen_e2e.sh WIDTHxHEIGHT /path/to/mofu /path/to/data /path/to/screenshots
+#        [SCALES [PANEL_HEIGHT]]
 set -eu
 
 size=$1
 program=$2
 data=$3
 shots=$4
+scales=${5:-1 1.25 1.5 2}
+panel=${6:-0}
 . "$(dirname "$0")/e2e_lib.sh"
 . "$(dirname "$0")/window_manager_lib.sh"
 
 screen_width=${size%x*}
 screen_height=${size#*x}
+# The available area: the screen above the panel.
+area_height=$((screen_height - panel))
 mkdir -p "$shots"
 
 # A logical length at the current scale, in device pixels.
 px() { awk -v v="$1" -v s="$scale" 'BEGIN { printf "%d", v * s + 0.5 }'; }
 
-# The frame "x y w h" lies wholly on the screen.
+# The frame "x y w h" lies wholly on the available area, borders and all.
 on_screen() {
     local x y w h
     read -r x y w h <<<"$1"
     [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le "$screen_width" ] &&
-        [ $((y + h)) -le "$screen_height" ]
+        [ $((y + h)) -le "$area_height" ]
 }
 
-# The frame "x y w h" is centred on the screen, to within the rounding of the scale.
+# The frame "x y w h" is centred on the available area, to within the rounding of the scale.
 centred() {
     local x y w h dx dy
     read -r x y w h <<<"$1"
+    on_screen "$1" || return 1
     dx=$((2 * x + w - screen_width))
-    dy=$((2 * y + h - screen_height))
+    dy=$((2 * y + h - area_height))
     [ "${dx#-}" -le "$(px 4)" ] && [ "${dy#-}" -le "$(px 4)" ]
 }
 
@@ -48,7 +55,7 @@ centred() {
 at_monitor_place() {
     local x y w h dx dy
     read -r x y w h <<<"$1"
-    [ $(($(px 560) + w)) -le "$screen_width" ] && [ $(($(px 126) + h)) -le "$screen_height" ] ||
+    [ $(($(px 560) + w)) -le "$screen_width" ] && [ $(($(px 126) + h)) -le "$area_height" ] ||
         return 0
     dx=$((x - $(px 560)))
     dy=$((y - $(px 126)))
@@ -167,9 +174,22 @@ click_column() {
 
 start_wm openbox
 cd "$workdir"
+if [ "$panel" -gt 0 ]; then
+    # A panel: a window that reserves the screen's bottom rows (a strut), which the window
+    # manager takes off the available area it announces.
+    xmessage -name mofu-panel panel >/dev/null 2>&1 &
+    panel_window=$(wait_for xdotool search --classname '^mofu-panel$') || fail "no panel window"
+    panel_window=${panel_window%%$'\n'*}
+    xprop -id "$panel_window" -f _NET_WM_STRUT_PARTIAL 32c -set _NET_WM_STRUT_PARTIAL \
+        "0, 0, 0, $panel, 0, 0, 0, 0, 0, 0, 0, $((screen_width - 1))"
+    xdotool windowmove "$panel_window" 0 "$area_height"
+    area_reserved() { xprop -root _NET_WORKAREA | grep -q "= 0, 0, $screen_width, $area_height\b" && echo yes; }
+    wait_for area_reserved >/dev/null ||
+        fail "the window manager did not take the panel off the available area: $(xprop -root _NET_WORKAREA)"
+fi
 convert "$data/mofudemo.bmp" -crop 288x256+0+0 +repage "$workdir/backdrop.png"
 
-for scale in 1 1.25 1.5 2; do
+for scale in $scales; do
     export QT_SCALE_FACTOR=$scale
     start_game
     wait_for active_is "$main" >/dev/null || fail "scale $scale: the main window has no keyboard"
@@ -263,4 +283,8 @@ for scale in 1 1.25 1.5 2; do
     wait_exit
     [ "$code" -eq 0 ] || fail "scale $scale: exit code $code"
 done
-echo "screen_e2e: passed on $size"
+if [ "$panel" -gt 0 ]; then
+    echo "screen_e2e: passed on $size with a panel of $panel at $scales"
+else
+    echo "screen_e2e: passed on $size at $scales"
+fi
