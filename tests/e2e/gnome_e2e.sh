@@ -56,7 +56,7 @@ fail() {
     [ -f "$log" ] && grep -v -E '^\[|^ *(->|<-) ' "$log" | sed 's/^/  mofu: /' >&2
     [ -f "$log" ] && /usr/bin/python3 "$e2e_dir/wayland_toplevels.py" list "$log" | sed 's/^/  toplevel: /' >&2
     sed 's/^/  mutter: /' "$workdir/mutter.log" >&2
-    [ -z "${MOFU_E2E_KEEP:-}" ] || cp "$workdir"/*.p?m "$MOFU_E2E_KEEP/"
+    [ -z "${MOFU_E2E_KEEP:-}" ] || cp "$workdir"/*.p?m "$log" "$MOFU_E2E_KEEP/"
     exit 1
 }
 
@@ -71,6 +71,12 @@ printf "[org/gnome/mutter]\nexperimental-features=['scale-monitor-framebuffer']\
     >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
 unset DISPLAY WAYLAND_DISPLAY XAUTHORITY
 
+# XWayland's sockets: a desktop's start-up makes their folder; a bare system (a build root with
+# a /tmp of its own) may not have it, and mutter 48 then ends.
+if [ ! -d /tmp/.X11-unix ]; then
+    mkdir -m 1777 /tmp/.X11-unix 2>/dev/null || skip "no /tmp/.X11-unix for XWayland's sockets, and it cannot be made"
+fi
+
 pipewire >"$workdir/pipewire.log" 2>&1 &
 servers+=($!)
 wireplumber >"$workdir/wireplumber.log" 2>&1 &
@@ -79,8 +85,11 @@ mutter --headless --wayland --wayland-display=mofu-e2e --virtual-monitor 1920x10
     >"$workdir/mutter.log" 2>&1 &
 servers+=($!)
 mutter_pid=$!
-socket_ready() { [ -S "$XDG_RUNTIME_DIR/mofu-e2e" ] && echo ready; }
-wait_for socket_ready >/dev/null || fail "mutter made no Wayland socket"
+socket_ready() {
+    kill -0 "$mutter_pid" 2>/dev/null || { echo ended; return; }
+    [ -S "$XDG_RUNTIME_DIR/mofu-e2e" ] && echo ready
+}
+[ "$(wait_for socket_ready)" = ready ] || fail "mutter made no Wayland socket"
 # XWayland's display and its key, which mutter names in its log and keeps in the runtime folder.
 x_display() {
     local auth
@@ -140,6 +149,11 @@ read -r bx by difference < <(wait_for board_found) ||
 # Where the time goes, for the report of a slow run.
 elapsed() { echo "$1 after $((SECONDS - start)) s"; }
 elapsed "board at $bx,$by (physical pixels), mean difference $difference,"
+# Whole: its outermost rows and columns are the board's too (a compositor's scaling blends them
+# a little with what lies around; a board a pixel short shows the desktop there).
+edges=$($board edges "$workdir/board.ppm" "$workdir/expected.png" "$bx" "$by")
+awk -v d="$edges" 'BEGIN { exit !(d < 60) }' ||
+    fail "the board at $bx,$by is cut short or shifted: its outermost rows and columns differ from the board's by $edges (of 255)"
 if grep -q 'xdg_toplevel' "$log"; then platform=wayland; else platform=xcb; fi
 echo "the game runs on $platform"
 # Pixel for pixel, with screen_e2e.sh's tolerance.
@@ -346,6 +360,11 @@ box_shown() {
     [ "$count" -gt 2000 ] && echo yes
 }
 elapsed "seven drops"
+# For a look at the pictures: the board with its pieces, and where it is.
+if [ -n "${MOFU_E2E_KEEP:-}" ]; then
+    convert "$workdir/now.ppm" "$MOFU_E2E_KEEP/pieces-$platform-$scale.png"
+    echo "$bx $by" >"$MOFU_E2E_KEEP/pieces-$platform-$scale.txt"
+fi
 wait_for box_shown >/dev/null || fail "the fourth piece in column 1 brought no result box (as the main window's child)"
 cp "$workdir/now.ppm" "$workdir/with-box.ppm"
 ask key Return >/dev/null

@@ -9,6 +9,10 @@ ImageMagick reads.
       already scaled) matches SCREEN best, and the mean difference of a colour channel there
       (0-255): 0 for a picture shown pixel for pixel, a few units for one that a compositor
       has scaled once more
+  scaled_board.py edges SCREEN REFERENCE X Y
+      prints the mean difference (0-255) of the outermost rows and columns of the board shown
+      at X, Y from the REFERENCE's, the largest of the four: a board cut short by a pixel, or
+      shown a pixel off, shows something else there
   scaled_board.py piece SCREEN EMPTY X Y SCALE SHEET COLUMN ROW
       the board shown at X, Y at SCALE: prints "piece SIDE DIFFERENCE" when the cell shows a
       piece of side 1 or 2 at rest, else "none DIFFERENCE". The cell is compared with the tile
@@ -78,6 +82,14 @@ def locate(screen, reference):
             if best is None or d < best[2]:
                 best = (xx, yy, d)
     return best
+
+
+def edges(screen, reference, x, y):
+    h, w, _ = reference.shape
+    shown = screen[y:y + h, x:x + w].astype(float)
+    reference = reference.astype(float)
+    lines = [(0, slice(None)), (h - 1, slice(None)), (slice(None), 0), (slice(None), w - 1)]
+    print(f"{max(numpy.abs(shown[line] - reference[line]).mean() for line in lines):.1f}")
 
 
 def cell_box(x, y, scale, column, row):
@@ -159,6 +171,8 @@ def main(args):
     if args[0] == "locate":
         x, y, d = locate(load(args[1]), load(args[2]))
         print(x, y, f"{d:.2f}")
+    elif args[0] == "edges":
+        edges(load(args[1]), load(args[2]), int(args[3]), int(args[4]))
     elif args[0] == "piece":
         piece(load(args[1]), load(args[2]), int(args[3]), int(args[4]), float(args[5]),
               load(args[6]), int(args[7]), int(args[8]))

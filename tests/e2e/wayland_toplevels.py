@@ -13,7 +13,8 @@ a compositor without a shell to ask (mutter alone) can only be told so by the cl
 import re
 import sys
 
-REQUEST = re.compile(r"-> (xdg_toplevel|xdg_surface)@(\d+)\.(\w+)\((.*)\)\s*$")
+# A request as libwayland prints it: "-> interface@id.request(args)", "#" for "@" since 1.23.
+REQUEST = re.compile(r"-> (xdg_toplevel|xdg_surface)[@#](\d+)\.(\w+)\((.*)\)\s*$")
 
 
 def toplevels(path):
@@ -25,7 +26,7 @@ def toplevels(path):
                 continue
             kind, number, request, args = found.groups()
             if kind == "xdg_surface":
-                made = re.search(r"new id xdg_toplevel@(\d+)", args)
+                made = re.search(r"new id xdg_toplevel[@#](\d+)", args)
                 if request == "get_toplevel" and made:
                     alive[made.group(1)] = {"title": "", "parent": None}
                 continue
@@ -35,7 +36,7 @@ def toplevels(path):
             if request == "set_title":
                 window["title"] = args[1:-1] if args.startswith('"') else args
             elif request == "set_parent":
-                parent = re.search(r"xdg_toplevel@(\d+)", args)
+                parent = re.search(r"xdg_toplevel[@#](\d+)", args)
                 window["parent"] = parent.group(1) if parent else None
             elif request == "destroy":
                 del alive[number]
