@@ -67,8 +67,9 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 # mutter reads its settings through GSettings: the key file backend keeps them in the test's
 # configuration folder. Fractional scales are offered with mutter's framebuffer scaling only.
 export GSETTINGS_BACKEND=keyfile
-printf "[org/gnome/mutter]\nexperimental-features=['scale-monitor-framebuffer']\n" \
-    >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
+# Windows open without mutter's fade: a picture shows a window whole or not at all.
+printf "[org/gnome/mutter]\nexperimental-features=['scale-monitor-framebuffer']\n%s\n%s\n" \
+    "[org/gnome/desktop/interface]" "enable-animations=false" >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
 unset DISPLAY WAYLAND_DISPLAY XAUTHORITY
 
 # XWayland's sockets: a desktop's start-up makes their folder; a bare system (a build root with
@@ -117,6 +118,14 @@ read -r screen_w screen_h <<<"${reply#ok }"
     fail "the screencast is $screen_w x $screen_h, not the monitor's 1920 x 1080 physical pixels"
 
 shot() { ask shot "$workdir/$1.ppm" >/dev/null; }
+# Consecutive pictures alike but for a text cursor: the windows have drawn.
+settled() {
+    shot settle-a
+    shot settle-b
+    local count
+    read -r count _ < <($board changed "$workdir/settle-a.ppm" "$workdir/settle-b.ppm")
+    [ "$count" -lt 400 ] && cp "$workdir/settle-b.ppm" "$workdir/$1.ppm" && echo yes
+}
 px() { awk -v v="$1" -v s="$scale" 'BEGIN { printf "%d", v * s + 0.5 }'; }
 board_w=$(px 288)
 board_h=$(px 256)
@@ -139,7 +148,7 @@ pid=$!
 # The board whole, at its size in physical pixels: where the expected picture matches best,
 # it differs by little more than what a compositor's own scaling leaves.
 board_found() {
-    shot board
+    settled board >/dev/null || return 1
     local found
     found=$($board locate "$workdir/board.ppm" "$workdir/expected.png")
     awk -v d="${found##* }" 'BEGIN { exit !(d < 6) }' && echo "$found"
@@ -185,14 +194,6 @@ click_board "$(px 8)" "$(px 8)"
 frame_rect="$((bx - $(px 40))) $((by - $(px 100))) $((board_w + $(px 80))) $((board_h + $(px 140)))"
 # How many pixels of the board something covers, against a picture of it uncovered.
 covered() { $board changed "$workdir/board.ppm" "$1" "$bx" "$by" "$board_w" "$board_h" | cut -d' ' -f1; }
-# Consecutive pictures alike but for a text cursor: the windows have drawn.
-settled() {
-    shot settle-a
-    shot settle-b
-    local count
-    read -r count _ < <($board changed "$workdir/settle-a.ppm" "$workdir/settle-b.ppm")
-    [ "$count" -lt 400 ] && cp "$workdir/settle-b.ppm" "$workdir/$1.ppm" && echo yes
-}
 monitor_exists() {
     if [ "$platform" = wayland ]; then
         /usr/bin/python3 "$e2e_dir/wayland_toplevels.py" list "$log" | grep -q $'\tMOFU Debug\t'
