@@ -9,13 +9,6 @@
 
 namespace mofu {
 
-void PreferX11Platform() {
-    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return;
-    // With no X display on offer, Wayland is tried first, so no failed X connection is reported.
-    const bool x11Offered = !qEnvironmentVariableIsEmpty("DISPLAY");
-    qputenv("QT_QPA_PLATFORM", x11Offered ? "xcb;wayland" : "wayland;xcb");
-}
-
 namespace {
 
 // The handler in place before Qt started; a message handler is a plain function, so it

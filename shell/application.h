@@ -11,11 +11,6 @@ namespace mofu {
 inline constexpr char kWindowClass[] = "mofu";
 inline constexpr char kDesktopId[] = "io.github.mofu.Mofu";
 
-// Call before the application object exists. Unless the user chose a platform, X11 comes
-// first when a display is on offer, Wayland next: on a Wayland desktop that means XWayland,
-// where the game keeps its windows' places and every window keeps its taskbar hints.
-void PreferX11Platform();
-
 // While Qt starts it looks for a sandbox's marker in the session's runtime folder. Where
 // XDG_RUNTIME_DIR names no usable folder (unset, empty, missing, of another owner, or open to
 // others) Qt would make one: the missing folder itself, or else $TMPDIR/runtime-<user>. The

@@ -5,6 +5,7 @@
 
 #include "application.h"
 #include "command_line.h"
+#include "platform_choice.h"
 #include "window/about_box.h"
 #include "platform/help/chm_help.h"
 #include "window/icons.h"
@@ -16,7 +17,7 @@ int main(int argc, char** argv) {
     if (const auto text = mofu::InformationAsked(argc, argv))
         return mofu::PrintToStandardOutput(*text) ? 0 : 1;
 
-    mofu::PreferX11Platform();
+    mofu::PreferSessionPlatform();
     // The toolkit sees the program's name and no argument (see command_line.h).
     static char fallbackName[] = "mofu";
     char* toolkitArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : fallbackName, nullptr};

@@ -1,6 +1,7 @@
 #include "companion_windows.h"
 
 #include <QChildEvent>
+#include <QGuiApplication>
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
@@ -44,12 +45,20 @@ bool CompanionWindows::eventFilter(QObject* watched, QEvent* event) {
             MainWindowStateChanged();
         }
     } else if (event->type() == QEvent::Show && !event->spontaneous() && IsCompanion(watched)) {
-        // Sent just before the window is mapped, every time: the hint goes with each showing.
+        // Sent just before the window is mapped, every time: what it is told goes with each
+        // showing (Qt's Wayland plugin makes the window's role anew at every showing).
         auto* window = static_cast<QWidget*>(watched);
-        KeepOffTaskbar(window);
-        // Not a transient of the main window either: on Wayland a compositor keeps a
-        // transient above its parent and hands it the keyboard when the parent is clicked.
-        if (window->windowHandle() != nullptr) window->windowHandle()->setTransientParent(nullptr);
+        QWindow* native = window->windowHandle();
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            // On X11 the hint keeps it off the taskbar, and it is not a transient: a window
+            // manager would keep it over the main window and may place it over the board.
+            KeepOffTaskbar(window);
+            if (native != nullptr) native->setTransientParent(nullptr);
+        } else if (native != nullptr) {
+            // Wayland has no such hint: a child of the main window (xdg_toplevel.set_parent) is
+            // what compositors keep off the taskbar and above its parent.
+            native->setTransientParent(main_->windowHandle());
+        }
     }
     return false;
 }

@@ -1,8 +1,10 @@
 // The game's secondary windows (the monitor, the help viewer) belong to the main window:
 // they keep off the taskbar, hide when the main window is minimised and come back where
-// they were when it is restored. They are ordinary windows otherwise, not kept above the
-// main window (a transient or tool window would be), so the main window can come in front.
-// Dialogs are left to the window manager, which hides and raises them with their parent.
+// they were when it is restored. On X11 they are ordinary windows otherwise, not kept above
+// the main window (a transient would be), so the main window can come in front; on Wayland,
+// where being the main window's child is the only way to keep off the taskbar, they are its
+// children and stay above it. Dialogs are children of the main window everywhere, which the
+// window manager hides and raises with it.
 #pragma once
 
 #include <QObject>

@@ -1,15 +1,24 @@
 #!/usr/bin/env bash
 # End to end on Wayland alone (weston nested in an X server, the game with no X display):
-# the game starts there by itself, and with the monitor or the help viewer open a click on
-# the main window gives it the keyboard back, so its menu keys reach it. The compositor
-# places every window; nothing can be asked where a window is, so the main window is found
-# in screenshots by its pictures. Usage: wayland_e2e.sh /path/to/mofu /path/to/data
+# the game starts there by itself; the monitor is a child of the main window at the protocol
+# level (xdg_toplevel.set_parent, read from the client's own protocol log), which is what
+# keeps it off a Wayland taskbar and above the board; the main window's menus still answer
+# with the monitor open (weston leaves the keyboard with the child when the parent is
+# clicked; a menu opened by the pointer takes it). The compositor places every window; nothing can be
+# asked where a window is, so the main window is found in screenshots by its pictures.
+# Usage: wayland_e2e.sh /path/to/mofu /path/to/data
 set -eu
 
 program=$1
 data=$2
 . "$(dirname "$0")/e2e_lib.sh"
 pictures="$(cd "$(dirname "$0")" && pwd)/screen_pictures.py"
+# The game's log holds its Wayland protocol log too: a failure shows the rest.
+fail() {
+    echo "FAIL: $*" >&2
+    [ -f "$log" ] && grep -av '^\[ *[0-9.]*\] ' "$log" | sed 's/^/  mofu: /' >&2
+    exit 1
+}
 
 weston_pid=
 stop_all() {
@@ -82,55 +91,58 @@ menu_item() {
     fail "Alt+$1 opened no menu"
 }
 
+# The toplevel (xdg_toplevel@N; libwayland 1.22 and later write xdg_toplevel#N) the game made
+# for the window of this title, and the one that toplevel was made a child of; nothing while
+# there is none.
+toplevel_titled() {
+    grep -a "xdg_toplevel[@#][0-9]*\.set_title(\"$1\")" "$log" | tail -n 1 |
+        sed 's/.*xdg_toplevel[@#]\([0-9]*\)\.set_title.*/\1/'
+}
+parent_of() {
+    local toplevel
+    toplevel=$(toplevel_titled "$1")
+    [ -n "$toplevel" ] || return 0
+    grep -a "xdg_toplevel[@#]$toplevel\.set_parent(" "$log" | tail -n 1 |
+        sed 's/.*set_parent(xdg_toplevel[@#]\([0-9]*\)).*/\1/'
+}
+# A click on the main window's menu bar over its first menu, Game, which opens it: with a
+# child window open the compositor may leave the keyboard with the child, but a menu opened by
+# the pointer takes it. The menu bar lies right above the picture.
+open_game_menu() {
+    shot before
+    click $((x + 16)) $((y - 8))
+    wait_for screen_changed 300 >/dev/null || fail "a click on the menu bar opened no Game menu"
+}
+
 # No platform chosen and no X display: the game comes up on Wayland by itself.
 cd "$workdir"
 # Mesa's graphics driver, which Qt's Wayland plugin loads, is unloaded before the leak checker
 # looks: what it keeps is only told apart by the whole stack below it (see
 # tests/lsan_suppressions.txt), which the sanitizers' slow unwinding gives.
-env -u DISPLAY -u QT_QPA_PLATFORM WAYLAND_DISPLAY=mofu-e2e \
+env -u DISPLAY -u QT_QPA_PLATFORM WAYLAND_DISPLAY=mofu-e2e WAYLAND_DEBUG=client \
     ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0" "$program" >"$log" 2>&1 &
 pid=$!
 read -r x y < <(wait_for backdrop_at) || fail "the main window did not show on Wayland"
-! grep -q "xcb" "$log" || fail "the game tried X first with no X display"
+! grep -av '^\[ *[0-9.]*\] ' "$log" | grep -q "xcb" || fail "the game tried X first with no X display"
+main=$(wait_for toplevel_titled "もふつみき") || fail "no toplevel for the main window in the protocol log"
 
-# The monitor opens and takes the keyboard; a click on the main window takes it back: Start.
+# The monitor, a child of the main window.
+menu_item g s
+wait_for main_hides_backdrop >/dev/null || fail "Game > Start did not reach the main window"
 shot before
 keys ctrl+d
 wait_for screen_changed >/dev/null || fail "Ctrl+D opened no monitor"
-click_main backdrop || fail "the monitor covers the whole main window"
-menu_item g s
-wait_for main_hides_backdrop >/dev/null ||
-    fail "with the monitor open, Game > Start did not reach the main window"
-# The main window keeps the keyboard: Ctrl+D closes the monitor again.
-shot before
-keys ctrl+d
-wait_for screen_changed >/dev/null || fail "Ctrl+D did not close the monitor"
-# The board as the game shows it, once the monitor has gone from over it.
-board_drawn() {
-    xwd -root -silent | convert xwd:- -crop "288x256+$x+$y" +repage "rgb:$workdir/board.rgb"
-    "$(dirname "$pictures")/board_cells.py" empty-tile "$workdir/board.rgb" "$workdir/empty-cell.rgb"
-}
-wait_for board_drawn >/dev/null || fail "the empty board did not show where the main window is"
+[ "$(wait_for parent_of "MOFU Debug")" = "$main" ] || fail "the monitor is not a child of the main window"
 
-# The help viewer the same way: a click on the main window, then Game > Stop.
-shot before
-menu_item h h
-wait_for screen_changed >/dev/null || fail "Help opened no viewer"
-if click_main board; then
-    menu_item g p
-    wait_for main_shows backdrop >/dev/null ||
-        fail "with the viewer open, Game > Stop did not reach the main window"
-else
-    # Nothing but the viewer can have the keyboard now, so the game cannot be told to end.
-    echo "note: the viewer covers the main window here; its case is left out this time"
-    kill "$pid"
-    wait_exit
-    echo "PASS"
-    exit 0
-fi
+# With the monitor open the main window's menus answer: Game > Stop, by the pointer.
+open_game_menu
+keys p
+wait_for main_shows backdrop >/dev/null ||
+    fail "with the monitor open, Game > Stop did not reach the main window"
 
-# Game > Exit ends the program, with the others open.
-menu_item g x
+# Game > Exit ends the program, with the monitor open.
+open_game_menu
+keys x
 wait_exit
 [ "$code" -eq 0 ] || fail "the program ended with exit code $code"
 echo "PASS"

@@ -1,13 +1,21 @@
 // An error thrown inside an event handler is shown in a standard error box and the
 // program goes on; the two Windows font faces the windows ask for reach installed Japanese fonts;
-// the desktop knows the game by ASCII ids; X11 is preferred unless the user chose a platform.
+// the desktop knows the game by ASCII ids; the platform is the Wayland session's own where a
+// compositor listens, else X11 first, unless the user chose one.
 #include "shell/application.h"
+#include "shell/platform_choice.h"
 
 #include <QFontInfo>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <cstring>
 #include <stdexcept>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -37,6 +45,26 @@ class EnvironmentKept {
     const char* name_;
     bool wasSet_;
     QByteArray value_;
+};
+
+// A Unix socket at `path`, listening or (a compositor's left behind) not.
+struct ListeningSocket {
+    ListeningSocket(const QByteArray& path, bool listening) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (static_cast<size_t>(path.size()) >= sizeof(address.sun_path)) return;
+        std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+        fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ok = fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 &&
+             (!listening || listen(fd, 4) == 0);
+    }
+    ~ListeningSocket() {
+        if (fd >= 0) close(fd);
+    }
+    ListeningSocket(const ListeningSocket&) = delete;
+    ListeningSocket& operator=(const ListeningSocket&) = delete;
+    int fd = -1;
+    bool ok = false;
 };
 
 }  // namespace
@@ -72,29 +100,62 @@ class ApplicationTest : public QObject {
         QCOMPARE(mofu::Application::Title(), QStringLiteral("もふつみき"));
     }
 
-    void x11IsPreferredUnlessChosen_data() {
-        QTest::addColumn<QByteArray>("chosen");  // "-" for unset
+    // The session's sockets: a compositor's, one left behind by a compositor that has gone
+    // (nothing listens), and a plain file.
+    void platformFollowsTheSession_data() {
+        QTest::addColumn<QByteArray>("chosen");  // "-" for unset, as are the others
+        QTest::addColumn<QByteArray>("waylandDisplay");
+        QTest::addColumn<QByteArray>("runtimeFolder");  // "@" for the test's own
         QTest::addColumn<QByteArray>("display");
         QTest::addColumn<QByteArray>("used");
-        QTest::newRow("not chosen") << QByteArray("-") << QByteArray(":0") << QByteArray("xcb;wayland");
-        QTest::newRow("empty") << QByteArray("") << QByteArray(":1") << QByteArray("xcb;wayland");
-        QTest::newRow("no X display") << QByteArray("-") << QByteArray("") << QByteArray("wayland;xcb");
-        QTest::newRow("wayland chosen") << QByteArray("wayland") << QByteArray(":0") << QByteArray("wayland");
-        QTest::newRow("xcb chosen") << QByteArray("xcb") << QByteArray("") << QByteArray("xcb");
+        const QByteArray none("-"), own("@"), x(":0");
+        const QByteArray waylandFirst("wayland;xcb"), x11First("xcb;wayland");
+        QTest::newRow("Wayland session") << none << QByteArray("live") << own << x << waylandFirst;
+        QTest::newRow("Wayland alone") << none << QByteArray("live") << own << none << waylandFirst;
+        QTest::newRow("absolute path") << none << QByteArray("@/live") << none << x << waylandFirst;
+        QTest::newRow("compositor gone") << none << QByteArray("stale") << own << x << x11First;
+        QTest::newRow("no such socket") << none << QByteArray("missing") << own << x << x11First;
+        QTest::newRow("not a socket") << none << QByteArray("file") << own << x << x11First;
+        QTest::newRow("name without runtime folder") << none << QByteArray("live") << none << x << x11First;
+        QTest::newRow("empty name") << none << QByteArray("") << own << x << x11First;
+        QTest::newRow("X11 session") << none << none << own << x << x11First;
+        QTest::newRow("empty choice") << QByteArray("") << none << own << x << x11First;
+        QTest::newRow("nothing offered") << none << none << none << none << waylandFirst;
+        QTest::newRow("xcb chosen in a Wayland session")
+            << QByteArray("xcb") << QByteArray("live") << own << x << QByteArray("xcb");
+        QTest::newRow("wayland chosen in an X11 session")
+            << QByteArray("wayland") << none << own << x << QByteArray("wayland");
     }
 
-    void x11IsPreferredUnlessChosen() {
+    void platformFollowsTheSession() {
         QFETCH(QByteArray, chosen);
+        QFETCH(QByteArray, waylandDisplay);
+        QFETCH(QByteArray, runtimeFolder);
         QFETCH(QByteArray, display);
         QFETCH(QByteArray, used);
-        const EnvironmentKept keepPlatform("QT_QPA_PLATFORM");
-        const EnvironmentKept keepDisplay("DISPLAY");
-        if (chosen == "-")
-            qunsetenv("QT_QPA_PLATFORM");
-        else
-            qputenv("QT_QPA_PLATFORM", chosen);
-        qputenv("DISPLAY", display);
-        mofu::PreferX11Platform();
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QByteArray own = QFile::encodeName(folder.path());
+        const ListeningSocket live(own + "/live", true);
+        const ListeningSocket stale(own + "/stale", false);
+        QFile file(folder.filePath(QStringLiteral("file")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(live.ok && stale.ok);
+
+        const EnvironmentKept keep[] = {EnvironmentKept("QT_QPA_PLATFORM"),
+                                        EnvironmentKept("WAYLAND_DISPLAY"),
+                                        EnvironmentKept("XDG_RUNTIME_DIR"),
+                                        EnvironmentKept("DISPLAY")};
+        const auto set = [&](const char* name, QByteArray value) {
+            if (value == "-") return qunsetenv(name);
+            value.replace('@', own);
+            return qputenv(name, value);
+        };
+        set("QT_QPA_PLATFORM", chosen);
+        set("WAYLAND_DISPLAY", waylandDisplay);
+        set("XDG_RUNTIME_DIR", runtimeFolder);
+        set("DISPLAY", display);
+        mofu::PreferSessionPlatform();
         QCOMPARE(qgetenv("QT_QPA_PLATFORM"), used);
     }
 

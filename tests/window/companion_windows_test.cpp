@@ -1,7 +1,8 @@
 // The game's extra windows go and come back with the main window: minimising it hides the
 // ones that are open, restoring it shows those again where they were; the rest stay as
-// they are, and dialogs are left to the window manager. None is a transient of the main
-// window, which a compositor would keep below it and take the keyboard from.
+// they are, and dialogs are left to the window manager. Off X11 (here on the offscreen
+// platform, as on Wayland) every one is a child of the main window at each showing, which is
+// what keeps it off a Wayland taskbar; on X11 only the dialogs are.
 #include <QDialog>
 #include <QtTest>
 
@@ -32,9 +33,8 @@ void CompanionWindowsTest::HiddenWhileTheMainWindowIsMinimised() {
     later->move(40, 500);
     for (QWidget* window : {open, later, doomed, static_cast<QWidget*>(dialog)}) window->show();
     const QPoint openAt = open->pos();
-    for (QWidget* window : {open, later})
-        QCOMPARE(window->windowHandle()->transientParent(), nullptr);
-    QCOMPARE(dialog->windowHandle()->transientParent(), main.windowHandle());
+    for (QWidget* window : {open, later, static_cast<QWidget*>(dialog)})
+        QCOMPARE(window->windowHandle()->transientParent(), main.windowHandle());
     const QPoint laterAt = later->pos();
 
     main.showMinimized();
@@ -60,6 +60,11 @@ void CompanionWindowsTest::HiddenWhileTheMainWindowIsMinimised() {
     main.showNormal();
     QTRY_VERIFY(open->isVisible());
     QVERIFY(!later->isVisible());
+
+    // Still a child when shown again, even where something had cut it loose meanwhile.
+    later->windowHandle()->setTransientParent(nullptr);
+    later->show();
+    QCOMPARE(later->windowHandle()->transientParent(), main.windowHandle());
 }
 
 QTEST_MAIN(CompanionWindowsTest)

@@ -157,6 +157,48 @@ class GameBoardTest : public QObject {
         QCOMPARE(rig.game().CursorCol, u8(5));
     }
 
+    // The monitor, the result box and the version box are children of the main window when
+    // they show (on Wayland: xdg_toplevel.set_parent, no taskbar entry, kept above it).
+    void companionsAreChildrenOfTheMainWindow() {
+        Rig rig;
+        TAboutBox about(&rig.board);
+        rig.board.SetAboutBox(&about);
+        QWindow* const main = rig.board.windowHandle();
+        QTest::keyClick(&rig.board, Qt::Key_D, Qt::ControlModifier);
+        QVERIFY(rig.debug->isVisible());
+        QCOMPARE(rig.debug->windowHandle()->transientParent(), main);
+
+        const auto parentOfNextModal = [](QWindow** parent) {
+            auto* poll = new QTimer;
+            poll->setInterval(5);
+            QObject::connect(poll, &QTimer::timeout, [=] {
+                QWidget* box = QApplication::activeModalWidget();
+                if (box == nullptr || !box->isVisible()) return;
+                poll->deleteLater();
+                poll->stop();
+                *parent = box->windowHandle()->transientParent();
+                box->close();
+            });
+            poll->start();
+        };
+        QWindow* aboutParent = nullptr;
+        parentOfNextModal(&aboutParent);
+        rig.board.VarsionClick();
+        QCOMPARE(aboutParent, main);
+
+        QWindow* resultParent = nullptr;
+        BoxSeen seen;
+        rig.board.Mode2PClick();
+        rig.board.StartClick();
+        for (const QChar column : QStringLiteral("121212")) rig.Click(column.digitValue());
+        AnswerNextBox(&seen, &rig, [&] {
+            resultParent = QApplication::activeModalWidget()->windowHandle()->transientParent();
+        });
+        rig.Click(1);
+        QCOMPARE(seen.title, QStringLiteral("情報"));
+        QCOMPARE(resultParent, main);
+    }
+
     void menuStatesFollowStartAndStop() {
         Rig rig;
         QVERIFY((StatesOf(rig.menu()) == MenuStates{true, false, true, true}));
