@@ -77,22 +77,40 @@ class Session:
         self.keys(["shift"])
         self.frame, self.frame_time = None, 0.0
         self.frames = threading.Condition()
-        # One client of the stream for the whole test, its frames as raw RGB on a pipe.
+        # One client of the stream for the whole test, its frames as raw RGB on a pipe. A client
+        # that connects while mutter is still setting the stream up can fail to agree on a
+        # format with it ("not-negotiated") and ends: it is started again.
+        for attempt in range(3):
+            reason = self.start_caster()
+            if reason is None:
+                break
+        else:
+            raise RuntimeError(f"the screencast sent no picture: {reason}")
+
+    def start_caster(self):
         width, height = self.size
         self.caster = subprocess.Popen(
             ["gst-launch-1.0", "-q", "pipewiresrc", f"path={self.node}", "always-copy=true", "!",
              "videoconvert", "!", f"video/x-raw,format=RGB,width={width},height={height}", "!",
-             "fdsink", "fd=1"], stdout=subprocess.PIPE, stdin=subprocess.DEVNULL)
+             "fdsink", "fd=1"], stdout=subprocess.PIPE, stdin=subprocess.DEVNULL,
+            stderr=subprocess.PIPE)
         threading.Thread(target=self.read_frames, args=(width * height * 3,), daemon=True).start()
         with self.frames:
-            if not self.frames.wait_for(lambda: self.frame is not None, 60):
-                raise RuntimeError("the screencast sent no picture")
+            self.frames.wait_for(lambda: self.frame is not None or self.caster.poll() is not None, 60)
+            if self.frame is not None:
+                return None
+        if self.caster.poll() is None:
+            self.caster.kill()
+            return "none in 60 s"
+        return self.caster.stderr.read().decode(errors="replace").strip().replace("\n", " ")
 
     def read_frames(self, size):
         stream = self.caster.stdout
         while True:
             frame = stream.read(size)
             if len(frame) < size:
+                with self.frames:
+                    self.frames.notify_all()
                 return
             with self.frames:
                 self.frame, self.frame_time = frame, time.monotonic()
