@@ -274,8 +274,8 @@ menu_shown() {
 }
 # Opens the menu by Alt and its letter and, once it shows, types the rest of the keys, each
 # once the last one has changed the picture (a submenu is a window of its own, which a key
-# must not overtake). On Wayland the menu takes a round trip to the compositor, and right after
-# a click the keyboard comes to the window a moment later: a lost Alt key is sent again.
+# must not overtake). On Wayland the menu takes a round trip to the compositor, and the
+# keyboard comes to a window a moment after a click: a lost Alt key is sent again.
 picture_changed() {
     settled now >/dev/null || return 1
     read -r count _ < <($board changed "$workdir/$1.ppm" "$workdir/now.ppm")
@@ -284,7 +284,10 @@ picture_changed() {
 menu() {
     local key opened=
     wait_for settled menu-before >/dev/null || fail "the picture does not settle"
-    for _ in 1 2 3; do
+    for attempt in 1 2 3; do
+        # Once a key has been lost, a click on the menu bar's empty end gives the main window
+        # the keyboard (mutter need not give it back when a menu closes).
+        [ "$attempt" = 1 ] || ask click $((bx + board_w - $(px 12))) $((by - $(px 10))) >/dev/null
         ask key "alt+$1" >/dev/null
         if wait_for_seconds 5 menu_shown menu-before >/dev/null; then opened=yes; break; fi
     done
