@@ -71,48 +71,65 @@ class Session:
                                 f"{MUTTER}.ScreenCast.Stream", path=self.stream)
         self.remote.Start()
         self.wait(lambda: self.node is not None, "the screencast's PipeWire stream")
+        self.pointer = (0, 0)
         # mutter makes its virtual keyboard and pointer at their first events, and a window
         # that has the keyboard then may lose what comes first: they are made now, before any.
         self.move(0, 0)
         self.keys(["shift"])
         self.frame, self.frame_time = None, 0.0
         self.frames = threading.Condition()
-        # One client of the stream for the whole test, its frames as raw RGB on a pipe. A client
-        # that connects while mutter is still setting the stream up can fail to agree on a
-        # format with it ("not-negotiated") and ends: it is started again.
-        for attempt in range(3):
+        self.caster, self.generation = None, 0
+        self.connect_caster()
+
+    def connect_caster(self):
+        # A client of the stream, its frames as raw RGB on a pipe. mutter sends a frame whenever
+        # the picture changes, but drops one for which the client has no buffer free (a busy
+        # machine): a stream that has been quiet may not show the picture now. A client that connects while mutter is still setting the stream up can
+        # fail to agree on a format with it and end, or get no frame: it is connected again.
+        reason = None
+        for _ in range(5):
             reason = self.start_caster()
             if reason is None:
-                break
-        else:
-            raise RuntimeError(f"the screencast sent no picture: {reason}")
+                return
+        raise RuntimeError(f"the screencast sent no picture: {reason}")
 
     def start_caster(self):
+        if self.caster is not None:
+            self.caster.kill()
+            self.caster.wait()
         width, height = self.size
+        with self.frames:
+            self.generation += 1
+            self.frame = None
         self.caster = subprocess.Popen(
             ["gst-launch-1.0", "-q", "pipewiresrc", f"path={self.node}", "always-copy=true", "!",
              "videoconvert", "!", f"video/x-raw,format=RGB,width={width},height={height}", "!",
              "fdsink", "fd=1"], stdout=subprocess.PIPE, stdin=subprocess.DEVNULL,
             stderr=subprocess.PIPE)
-        threading.Thread(target=self.read_frames, args=(width * height * 3,), daemon=True).start()
-        with self.frames:
-            self.frames.wait_for(lambda: self.frame is not None or self.caster.poll() is not None, 60)
-            if self.frame is not None:
-                return None
+        threading.Thread(target=self.read_frames,
+                         args=(self.caster, self.generation, width * height * 3),
+                         daemon=True).start()
+        # mutter sends a frame once the picture changes; the pointer, which the pictures leave
+        # out, changes it.
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline and self.caster.poll() is None:
+            with self.frames:
+                if self.frames.wait_for(lambda: self.frame is not None, 0.5):
+                    return None
+            self.nudge()
         if self.caster.poll() is None:
-            self.caster.kill()
-            return "none in 60 s"
+            return "none in 10 s"
         return self.caster.stderr.read().decode(errors="replace").strip().replace("\n", " ")
 
-    def read_frames(self, size):
-        stream = self.caster.stdout
+    def read_frames(self, caster, generation, size):
         while True:
-            frame = stream.read(size)
-            if len(frame) < size:
-                with self.frames:
-                    self.frames.notify_all()
-                return
+            frame = caster.stdout.read(size)
             with self.frames:
+                if generation != self.generation:
+                    return
+                if len(frame) < size:
+                    self.frames.notify_all()
+                    return
                 self.frame, self.frame_time = frame, time.monotonic()
                 self.frames.notify_all()
 
@@ -145,6 +162,10 @@ class Session:
         scale = min(scales, key=lambda s: abs(s - factor))
         if abs(scale - factor) > 0.01:
             raise RuntimeError(f"mutter offers the scales {scales}, not {factor}")
+        # Applying the monitor's own configuration again makes mutter set it up anew a moment
+        # later, which would end a screencast started meanwhile: only a change is applied.
+        if abs(float(self.current_scale()) - scale) < 0.001:
+            return mode[1], mode[2]
         config.ApplyMonitorsConfig(
             serial, dbus.UInt32(1),
             [(0, 0, dbus.Double(scale), dbus.UInt32(0), True, [(connector, mode[0], {})])], {})
@@ -158,6 +179,16 @@ class Session:
     def shot(self, out):
         # A frame may be on its way after the last input: the latest one once the stream has
         # been quiet for 0.1 s, or after a second of frames (an animation) the latest of them.
+        # A stream quiet for a second may have dropped the last change: the pointer is moved a
+        # pixel and back, which makes mutter send the picture anew (or a new client is
+        # connected).
+        if time.monotonic() - self.frame_time > 1:
+            last = self.frame_time
+            self.nudge()
+            with self.frames:
+                fresh = self.frames.wait_for(lambda: self.frame_time != last, 2)
+            if not fresh:
+                self.connect_caster()
         asked = time.monotonic()
         with self.frames:
             while True:
@@ -175,7 +206,13 @@ class Session:
         os.replace(out + ".new", out)
 
     def move(self, x, y):
+        self.pointer = (x, y)
         self.remote.NotifyPointerMotionAbsolute(self.stream, dbus.Double(x), dbus.Double(y))
+
+    def nudge(self):
+        x, y = self.pointer
+        self.move(x + 1 if x < 1 else x - 1, y)
+        self.move(x, y)
 
     def button(self, number, pressed):
         self.remote.NotifyPointerButton(dbus.Int32(BUTTONS[number]), bool(pressed))
