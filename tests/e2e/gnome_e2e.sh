@@ -265,11 +265,13 @@ for y in range(by + h - m - 1, by + m, -4):
 [ -n "$point" ] || fail "the monitor covers the whole board"
 ask click $point >/dev/null
 cp "$workdir/with-monitor.ppm" "$workdir/before.ppm"
-# Whether a menu shows below the menu bar, against the picture `1`.
+# Whether a menu shows below the menu bar, against the picture `1`: over the board's top left
+# corner, where nothing else changes (the bar itself and the title bar do as the window takes
+# or loses the keyboard).
 menu_shown() {
     settled now >/dev/null || return 1
     read -r count _ < <($board changed "$workdir/$1.ppm" "$workdir/now.ppm" \
-        $((bx - $(px 10))) $((by - $(px 30))) "$(px 140)" "$(px 90)")
+        $((bx + $(px 2))) $((by + $(px 2))) "$(px 100)" "$(px 40)")
     [ "$count" -gt 200 ] && echo yes
 }
 # Opens the menu by Alt and its letter and, once it shows, types the rest of the keys, each

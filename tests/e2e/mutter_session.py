@@ -51,6 +51,19 @@ class Session:
         self.bus = bus
         self.loop = GLib.MainLoop()
         self.size = self.set_scale(factor)
+        self.open_session()
+        self.pointer = (0, 0)
+        # mutter makes its virtual keyboard and pointer at their first events, and a window
+        # that has the keyboard then may lose what comes first: they are made now, before any.
+        self.move(0, 0)
+        self.keys(["shift"])
+        self.frame, self.frame_time = None, 0.0
+        self.frames = threading.Condition()
+        self.caster, self.generation = None, 0
+        self.connect_caster()
+
+    def open_session(self):
+        bus = self.bus
         remote = bus.get_object(f"{MUTTER}.RemoteDesktop", "/org/gnome/Mutter/RemoteDesktop")
         path = dbus.Interface(remote, f"{MUTTER}.RemoteDesktop").CreateSession()
         self.remote = dbus.Interface(bus.get_object(f"{MUTTER}.RemoteDesktop", path),
@@ -63,31 +76,28 @@ class Session:
             {"remote-desktop-session-id": session_id})
         cast_session = dbus.Interface(bus.get_object(f"{MUTTER}.ScreenCast", cast_path),
                                       f"{MUTTER}.ScreenCast.Session")
+        self.node = None
         connector = self.connector()
         # The pointer is not drawn into the pictures: they show the windows alone.
         self.stream = cast_session.RecordMonitor(connector, {"cursor-mode": dbus.UInt32(0)})
-        self.node = None
         bus.add_signal_receiver(self.stream_added, "PipeWireStreamAdded",
                                 f"{MUTTER}.ScreenCast.Stream", path=self.stream)
         self.remote.Start()
         self.wait(lambda: self.node is not None, "the screencast's PipeWire stream")
-        self.pointer = (0, 0)
-        # mutter makes its virtual keyboard and pointer at their first events, and a window
-        # that has the keyboard then may lose what comes first: they are made now, before any.
-        self.move(0, 0)
-        self.keys(["shift"])
-        self.frame, self.frame_time = None, 0.0
-        self.frames = threading.Condition()
-        self.caster, self.generation = None, 0
-        self.connect_caster()
 
     def connect_caster(self):
         # A client of the stream, its frames as raw RGB on a pipe. mutter sends a frame whenever
         # the picture changes, but drops one for which the client has no buffer free (a busy
         # machine): a stream that has been quiet may not show the picture now. A client that connects while mutter is still setting the stream up can
         # fail to agree on a format with it and end, or get no frame: it is connected again.
+        # mutter may also set the monitor up anew once after it starts, which ends the
+        # session's stream: after two clients without a frame the session is made again.
         reason = None
-        for _ in range(5):
+        for attempt in range(5):
+            if attempt in (2, 4):
+                self.open_session()
+                self.move(*self.pointer)
+                self.keys(["shift"])
             reason = self.start_caster()
             if reason is None:
                 return
