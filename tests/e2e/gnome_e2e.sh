@@ -267,9 +267,9 @@ ask click $point >/dev/null
 cp "$workdir/with-monitor.ppm" "$workdir/before.ppm"
 # Whether a menu shows below the menu bar, against the picture `1`: over the board's top left
 # corner, where nothing else changes (the bar itself and the title bar do as the window takes
-# or loses the keyboard).
+# or loses the keyboard, the pieces below breathe: the picture never settles).
 menu_shown() {
-    settled now >/dev/null || return 1
+    shot now
     read -r count _ < <($board changed "$workdir/$1.ppm" "$workdir/now.ppm" \
         $((bx + $(px 2))) $((by + $(px 2))) "$(px 100)" "$(px 40)")
     [ "$count" -gt 200 ] && echo yes
@@ -279,13 +279,13 @@ menu_shown() {
 # must not overtake). On Wayland the menu takes a round trip to the compositor, and the
 # keyboard comes to a window a moment after a click: a lost Alt key is sent again.
 picture_changed() {
-    settled now >/dev/null || return 1
+    shot now
     read -r count _ < <($board changed "$workdir/$1.ppm" "$workdir/now.ppm")
     [ "$count" -gt 30 ] && echo yes
 }
 menu() {
     local key opened=
-    wait_for settled menu-before >/dev/null || fail "the picture does not settle"
+    shot menu-before
     for attempt in 1 2 3; do
         # Once a key has been lost, a click on the menu bar's empty end gives the main window
         # the keyboard (mutter need not give it back when a menu closes).
