@@ -1,0 +1,394 @@
+#!/usr/bin/env bash
+# End to end inside GNOME's own compositor: headless mutter with one virtual monitor at a scale
+# (1, or 1.5 with mutter's fractional scaling of monitor framebuffers), XWayland, PipeWire, all
+# in a session of the test's own. The game runs as a GNOME session runs it (its default
+# platform, both a Wayland and an X display). Pictures are mutter's screencast of the monitor,
+# in physical pixels; input goes through mutter's remote desktop (both held by
+# mutter_session.py). Checked: the board whole, at its size and sharp (the game's own scaling
+# of its picture, pixel for pixel); Ctrl+D's monitor is the main window's child (no taskbar
+# entry of its own) and stays above it after a click on the board; drops by clicks to a
+# result box; Game > Exit ends with code 0.
+# Usage: gnome_e2e.sh SCALE /path/to/mofu /path/to/data QT_VERSION
+set -eu
+
+scale=$1
+program=$2
+data=$3
+qt_version=$4
+e2e_dir=$(cd "$(dirname "$0")" && pwd)
+
+skip() { echo "SKIP: $*"; exit 77; }
+for tool in mutter Xwayland pipewire wireplumber gst-launch-1.0 dbus-run-session xprop xdotool; do
+    command -v "$tool" >/dev/null || skip "no $tool here"
+done
+gst-inspect-1.0 pipewiresrc >/dev/null 2>&1 || skip "GStreamer has no pipewiresrc (gstreamer1.0-pipewire)"
+/usr/bin/python3 -c 'import dbus, gi, numpy' 2>/dev/null || skip "python3-dbus, python3-gi or python3-numpy missing"
+
+# A session bus of the test's own, with everything that finds its settings and state through
+# the environment pointed into the test's folder: the user's own are never read or written.
+if [ -z "${MOFU_GNOME_E2E_SESSION:-}" ]; then
+    export MOFU_GNOME_E2E_SESSION=1
+    exec dbus-run-session -- "$0" "$@"
+fi
+
+. "$e2e_dir/e2e_lib.sh"
+board="/usr/bin/python3 $e2e_dir/screen_board.py"
+
+servers=()
+session_pid=
+stop_all() {
+    cleanup_game
+    if [ -n "$session_pid" ]; then kill "$session_pid" 2>/dev/null || true; fi
+    # mutter first, then the sound servers; one that does not end on TERM is killed.
+    local p i
+    for p in $(printf '%s\n' "${servers[@]}" | tac); do
+        kill "$p" 2>/dev/null || continue
+        for i in $(seq 50); do kill -0 "$p" 2>/dev/null || break; sleep 0.1; done
+        kill -KILL "$p" 2>/dev/null || true
+        wait "$p" 2>/dev/null || true
+    done
+    rm -rf "$workdir"
+}
+cleanup_game() { if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; }
+trap stop_all EXIT
+fail() {
+    echo "FAIL: scale $scale: $*" >&2
+    [ -f "$log" ] && grep -v -E '^\[|^ *(->|<-) ' "$log" | sed 's/^/  mofu: /' >&2
+    [ -f "$log" ] && /usr/bin/python3 "$e2e_dir/wayland_toplevels.py" list "$log" | sed 's/^/  toplevel: /' >&2
+    sed 's/^/  mutter: /' "$workdir/mutter.log" >&2
+    [ -z "${MOFU_E2E_KEEP:-}" ] || cp "$workdir"/*.p?m "$log" "$MOFU_E2E_KEEP/"
+    exit 1
+}
+
+export HOME="$workdir/home" XDG_RUNTIME_DIR="$workdir/runtime" XDG_CONFIG_HOME="$workdir/config"
+export XDG_DATA_HOME="$workdir/data" XDG_STATE_HOME="$workdir/state" XDG_CACHE_HOME="$workdir/cache"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME/glib-2.0/settings" "$XDG_DATA_HOME" "$XDG_STATE_HOME" "$XDG_CACHE_HOME"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+# mutter reads its settings through GSettings: the key file backend keeps them in the test's
+# configuration folder. Fractional scales are offered with mutter's framebuffer scaling only.
+export GSETTINGS_BACKEND=keyfile
+# Windows open without mutter's fade: a picture shows a window whole or not at all.
+printf "[org/gnome/mutter]\nexperimental-features=['scale-monitor-framebuffer']\n%s\n%s\n" \
+    "[org/gnome/desktop/interface]" "enable-animations=false" >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
+unset DISPLAY WAYLAND_DISPLAY XAUTHORITY
+
+# XWayland's sockets: a desktop's start-up makes their folder; a bare system (a build root with
+# a /tmp of its own) may not have it, and mutter 48 then ends.
+if [ ! -d /tmp/.X11-unix ]; then
+    mkdir -m 1777 /tmp/.X11-unix 2>/dev/null || skip "no /tmp/.X11-unix for XWayland's sockets, and it cannot be made"
+fi
+
+pipewire >"$workdir/pipewire.log" 2>&1 &
+servers+=($!)
+wireplumber >"$workdir/wireplumber.log" 2>&1 &
+servers+=($!)
+mutter --headless --wayland --wayland-display=mofu-e2e --virtual-monitor 1920x1080 \
+    >"$workdir/mutter.log" 2>&1 &
+servers+=($!)
+mutter_pid=$!
+socket_ready() {
+    kill -0 "$mutter_pid" 2>/dev/null || { echo ended; return; }
+    [ -S "$XDG_RUNTIME_DIR/mofu-e2e" ] && echo ready
+}
+[ "$(wait_for socket_ready)" = ready ] || fail "mutter made no Wayland socket"
+# XWayland's display and its key, which mutter names in its log and keeps in the runtime folder.
+x_display() {
+    local auth
+    auth=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -name '.mutter-Xwaylandauth.*' | head -n 1)
+    [ -n "$auth" ] || return 1
+    sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$workdir/mutter.log" | head -n 1 |
+        sed "s|\$| $auth|"
+}
+read -r display auth < <(wait_for x_display) || fail "mutter started no XWayland"
+
+# The one client that holds the screencast and the input; its replies come one a line.
+coproc session { exec /usr/bin/python3 "$e2e_dir/mutter_session.py" "$scale" 2>"$workdir/session.log"; }
+session_pid=$session_PID
+ask() {
+    local reply
+    echo "$*" >&"${session[1]}"
+    read -r -t "$wait_limit" reply <&"${session[0]}" || fail "mutter_session.py gave no answer to: $* ($(cat "$workdir/session.log"))"
+    [ "${reply%% *}" = ok ] || fail "mutter_session.py: $* -> $reply"
+    echo "${reply#ok}"
+}
+read -r -t "$wait_limit" reply <&"${session[0]}" || fail "no screencast: $(cat "$workdir/session.log")"
+[ "${reply%% *}" = ok ] || fail "no screencast at scale $scale: $reply"
+read -r screen_w screen_h <<<"${reply#ok }"
+[ "$screen_w" = 1920 ] && [ "$screen_h" = 1080 ] ||
+    fail "the screencast is $screen_w x $screen_h, not the monitor's 1920 x 1080 physical pixels"
+
+shot() { ask shot "$workdir/$1.ppm" >/dev/null; }
+# Consecutive pictures alike but for a text cursor: the windows have drawn.
+settled() {
+    shot settle-a
+    shot settle-b
+    local count
+    read -r count _ < <($board changed "$workdir/settle-a.ppm" "$workdir/settle-b.ppm")
+    [ "$count" -lt 400 ] && cp "$workdir/settle-b.ppm" "$workdir/$1.ppm" && echo yes
+}
+px() { awk -v v="$1" -v s="$scale" 'BEGIN { printf "%d", v * s + 0.5 }'; }
+board_w=$(px 288)
+board_h=$(px 256)
+
+# The board as it should show at start: the title picture as the game scales it (enlarged by
+# the next whole factor, nearest neighbour, then shrunk by bilinear sampling).
+factor=$(awk -v s="$scale" 'BEGIN { f = int(s); if (f < s) f++; print f * 100 }')
+convert "$data/mofudemo.bmp" -crop 288x256+0+0 +repage -filter point -resize "$factor%" \
+    -interpolate bilinear -distort Resize "${board_w}x$board_h!" +repage "$workdir/expected.png"
+convert "$data/mofupatn.bmp" "$workdir/tiles.png"
+
+# The game as a GNOME session starts it: no platform chosen, both displays there.
+start=$SECONDS
+env -u QT_QPA_PLATFORM WAYLAND_DISPLAY=mofu-e2e DISPLAY="$display" XAUTHORITY="$auth" \
+    XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME WAYLAND_DEBUG=client \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0" \
+    "$program" >"$log" 2>&1 &
+pid=$!
+
+# The board whole, at its size in physical pixels: where the expected picture matches best,
+# it differs by little more than what a compositor's own scaling leaves.
+board_found() {
+    settled board >/dev/null || return 1
+    local found
+    found=$($board locate "$workdir/board.ppm" "$workdir/expected.png")
+    awk -v d="${found##* }" 'BEGIN { exit !(d < 6) }' && echo "$found"
+}
+read -r bx by difference < <(wait_for board_found) ||
+    fail "no board of ${board_w}x$board_h shows: best match $($board locate "$workdir/board.ppm" "$workdir/expected.png")"
+# Where the time goes, for the report of a slow run.
+elapsed() { echo "$1 after $((SECONDS - start)) s"; }
+elapsed "board at $bx,$by (physical pixels), mean difference $difference,"
+# Whole: its outermost rows and columns are the board's too (a compositor's scaling blends them
+# a little with what lies around; a board a pixel short shows the desktop there).
+edges=$($board edges "$workdir/board.ppm" "$workdir/expected.png" "$bx" "$by")
+awk -v d="$edges" 'BEGIN { exit !(d < 60) }' ||
+    fail "the board at $bx,$by is cut short or shifted: its outermost rows and columns differ from the board's by $edges (of 255)"
+if grep -q 'xdg_toplevel' "$log"; then platform=wayland; else platform=xcb; fi
+echo "the game runs on $platform"
+# Pixel for pixel, with screen_e2e.sh's tolerance.
+convert "$workdir/board.ppm" -crop "${board_w}x$board_h+$bx+$by" +repage "$workdir/shown.png"
+exact=$(compare -metric AE -fuzz 2% "$workdir/expected.png" "$workdir/shown.png" null: 2>&1 || true)
+echo "pixels that differ from the game's own scaling: $exact"
+[ -n "${MOFU_E2E_KEEP:-}" ] && convert "$workdir/board.ppm" "$MOFU_E2E_KEEP/board-$platform-$scale.png"
+# At a fractional scale only a Wayland client that draws at the monitor's own pixels (Qt 6.5's
+# fractional scaling) shows them pixel for pixel: with an older Qt the verdict is a skip, once
+# every other check has passed.
+sharp_skip=
+if [ "$exact" != 0 ]; then
+    if [ "$factor" = "${scale}00" ]; then
+        fail "the board at a whole scale is not the game's own scaling: $exact pixels differ"
+    elif [ "$(printf '%s\n6.5\n' "$qt_version" | sort -V | head -n 1)" = 6.5 ]; then
+        fail "the board on $platform is not the game's own scaling: $exact pixels differ"
+    elif [ "$platform" = xcb ]; then
+        sharp_skip="the game runs on X11, whose windows mutter draws at scale 1 and enlarges, and Qt $qt_version has no fractional scaling on Wayland either (wp_fractional_scale_v1, Qt 6.5)"
+    else
+        sharp_skip="Qt $qt_version has no fractional scaling on Wayland (wp_fractional_scale_v1, Qt 6.5): it draws at scale $((factor / 100)) and mutter shrinks it"
+    fi
+fi
+
+# Keys go to the window with the keyboard: a click on the board gives it that first.
+click_board() { ask click $((bx + $1)) $((by + $2)) >/dev/null; }
+click_board "$(px 8)" "$(px 8)"
+
+# The main window's frame, about: the board with room for a title bar, menu bar and shadows.
+frame_rect="$((bx - $(px 40))) $((by - $(px 100))) $((board_w + $(px 80))) $((board_h + $(px 140)))"
+# How many pixels of the board something covers, against a picture of it uncovered.
+covered() { $board changed "$workdir/board.ppm" "$1" "$bx" "$by" "$board_w" "$board_h" | cut -d' ' -f1; }
+monitor_exists() {
+    if [ "$platform" = wayland ]; then
+        /usr/bin/python3 "$e2e_dir/wayland_toplevels.py" list "$log" | grep -q $'\tMOFU Debug\t'
+    else
+        DISPLAY=$display XAUTHORITY=$auth xdotool search --onlyvisible --name '^MOFU Debug$' >/dev/null
+    fi
+}
+# The monitor is up once it exists and something new shows outside the main window or over the
+# board.
+monitor_shown() {
+    monitor_exists || return 1
+    settled now >/dev/null || return 1
+    local outside
+    read -r outside _ < <($board outside "$workdir/board.ppm" "$workdir/now.ppm" $frame_rect)
+    [ "$outside" -gt 20000 ] || [ "$(covered "$workdir/now.ppm")" -gt 2000 ] && echo yes
+}
+# Ctrl+D, sent again while no monitor comes: a key sent while the keyboard is on its way to a
+# window is lost.
+open_monitor() { ask key ctrl+d >/dev/null; wait_for_seconds 5 monitor_shown; }
+wait_for_seconds 30 open_monitor >/dev/null || fail "Ctrl+D opened no monitor"
+elapsed "the monitor open"
+
+# The monitor is the main window's own: on Wayland a toplevel with a parent (which the shell
+# lists with its parent, not on its own, and keeps above it), on X11 transient for the main
+# window or kept from the taskbar.
+if [ "$platform" = wayland ]; then
+    parent=$(/usr/bin/python3 "$e2e_dir/wayland_toplevels.py" parent "$log" "MOFU Debug")
+    [ "$parent" = "もふつみき" ] ||
+        fail "the monitor's toplevel has ${parent:+the parent \"$parent\"}${parent:-no parent}, not the main window"
+else
+    monitor=$(DISPLAY=$display XAUTHORITY=$auth xdotool search --onlyvisible --name '^MOFU Debug$' | head -n 1)
+    hints=$(DISPLAY=$display XAUTHORITY=$auth xprop -id "$monitor" WM_TRANSIENT_FOR _NET_WM_STATE)
+    grep -q -E 'window id|_NET_WM_STATE_SKIP_TASKBAR' <<<"$hints" ||
+        fail "the monitor is neither transient nor kept from the taskbar: $hints"
+fi
+
+# Over the board: where the compositor opened it elsewhere, it is dragged there by its title bar.
+if [ "$(covered "$workdir/now.ppm")" -lt 2000 ]; then
+    read -r _ mx my mw _ < <($board outside "$workdir/board.ppm" "$workdir/now.ppm" $frame_rect)
+    # Its top edge may lie beside the main window's.
+    my=$($board top "$workdir/board.ppm" "$workdir/now.ppm" $((mx + mw / 2)) "$my")
+    ask move $((mx + mw / 2)) $((my + $(px 12))) >/dev/null
+    ask button 1 1 >/dev/null
+    for step in 1 2 3 4 5 6 7 8; do
+        ask move $((mx + mw / 2 + (bx + board_w / 2 - mx - mw / 2) * step / 8)) \
+            $((my + $(px 12) + (by + board_h / 3 - my - $(px 12)) * step / 8)) >/dev/null
+    done
+    ask button 1 0 >/dev/null
+    over_board() { settled now >/dev/null && [ "$(covered "$workdir/now.ppm")" -gt 2000 ] && echo yes; }
+    wait_for over_board >/dev/null || fail "the monitor could not be dragged over the board"
+fi
+cp "$workdir/now.ppm" "$workdir/with-monitor.ppm"
+hidden=$(covered "$workdir/with-monitor.ppm")
+# A click on a part of the board the monitor leaves uncovered, then Alt+G: the Game menu opens,
+# so the main window has the keyboard, and the monitor still covers as much of the board.
+point=$(/usr/bin/python3 -c '
+import sys
+sys.path.insert(0, sys.argv[1])
+import screen_board
+a, b = screen_board.load(sys.argv[2]), screen_board.load(sys.argv[3])
+bx, by, w, h = map(int, sys.argv[4:8])
+m = 6
+for y in range(by + h - m - 1, by + m, -4):
+    for x in range(bx + m, bx + w - m, 4):
+        if (abs(a[y - m:y + m, x - m:x + m] - b[y - m:y + m, x - m:x + m]).max() == 0):
+            print(x, y)
+            sys.exit()
+' "$e2e_dir" "$workdir/board.ppm" "$workdir/with-monitor.ppm" "$bx" "$by" "$board_w" "$board_h")
+[ -n "$point" ] || fail "the monitor covers the whole board"
+ask click $point >/dev/null
+cp "$workdir/with-monitor.ppm" "$workdir/before.ppm"
+# Whether a menu shows below the menu bar, against the picture `1`: over the board's top left
+# corner, where nothing else changes (the bar itself and the title bar do as the window takes
+# or loses the keyboard, the pieces below breathe: the picture never settles).
+menu_shown() {
+    shot now
+    read -r count _ < <($board changed "$workdir/$1.ppm" "$workdir/now.ppm" \
+        $((bx + $(px 2))) $((by + $(px 2))) "$(px 100)" "$(px 40)")
+    [ "$count" -gt 200 ] && echo yes
+}
+# Opens the menu by Alt and its letter and, once it shows, types the rest of the keys, each
+# once the last one has changed the picture (a submenu is a window of its own, which a key
+# must not overtake). On Wayland the menu takes a round trip to the compositor, and the
+# keyboard comes to a window a moment after a click: a lost Alt key is sent again.
+picture_changed() {
+    shot now
+    read -r count _ < <($board changed "$workdir/$1.ppm" "$workdir/now.ppm")
+    [ "$count" -gt 30 ] && echo yes
+}
+menu() {
+    local key opened=
+    shot menu-before
+    for attempt in 1 2 3; do
+        # Once a key has been lost, a click on the menu bar's empty end gives the main window
+        # the keyboard (mutter need not give it back when a menu closes).
+        [ "$attempt" = 1 ] || ask click $((bx + board_w - $(px 12))) $((by - $(px 10))) >/dev/null
+        ask key "alt+$1" >/dev/null
+        if wait_for_seconds 5 menu_shown menu-before >/dev/null; then opened=yes; break; fi
+    done
+    [ -n "$opened" ] || fail "Alt+$1 opened no menu"
+    shift
+    for key in "$@"; do
+        cp "$workdir/now.ppm" "$workdir/menu-before.ppm"
+        ask key "$key" >/dev/null
+        wait_for picture_changed menu-before >/dev/null || fail "the key $key in the menu changed nothing"
+    done
+}
+menu g
+now_hidden=$(covered "$workdir/now.ppm")
+[ "$now_hidden" -ge $((hidden * 9 / 10)) ] ||
+    fail "after a click on the board the monitor covers $now_hidden pixels of it, no longer $hidden: it went behind"
+echo "the monitor stays above the main window, over $hidden of the board's pixels"
+# Escape closes the menu, Ctrl+D the monitor again: the whole board shows.
+ask key Escape >/dev/null
+board_uncovered() { settled now >/dev/null && [ "$(covered "$workdir/now.ppm")" -lt 50 ] && echo yes; }
+close_monitor() { ask key ctrl+d >/dev/null; wait_for_seconds 5 board_uncovered; }
+wait_for_seconds 30 close_monitor >/dev/null || fail "Ctrl+D did not close the monitor"
+# Where the compositor gives the keyboard next is its own choice: a click gives it to the main
+# window again.
+click_board "$(px 8)" "$(px 8)"
+
+# Two players, Game > Start: the board empties.
+menu o p Down Return
+menu g s
+board_empty() {
+    shot now
+    local d
+    d=$($board alike "$workdir/now.ppm" "$bx" "$by" "$scale")
+    awk -v d="$d" 'BEGIN { exit !(d < 3) }' || return 1
+    convert "$workdir/now.ppm" -crop "${board_w}x$board_h+$bx+$by" +repage "$workdir/shown.png"
+    [ "$(compare -metric AE -fuzz 2% "$workdir/expected.png" "$workdir/shown.png" null: 2>&1 || true)" -gt \
+        $((board_w * board_h / 2)) ] && echo yes
+}
+wait_for board_empty >/dev/null || fail "Game > Start showed no empty board"
+cp "$workdir/now.ppm" "$workdir/empty.ppm"
+elapsed "a two-player game started"
+
+# Drops by clicks, each waited for until its piece rests in the lowest free cell of the column:
+# four in column 1 for the first player.
+declare -A height
+drop() {
+    local column=$1 row side
+    row=$((6 - ${height[$column]:-0}))
+    side=$(( ${drops:-0} % 2 + 1 ))
+    ask click $((bx + $(px $((32 * column + 16))))) $((by + $(px 112))) >/dev/null
+    landed() {
+        shot now
+        local found
+        found=$($board piece "$workdir/now.ppm" "$workdir/empty.ppm" "$bx" "$by" "$scale" "$workdir/tiles.png" "$column" "$row")
+        [ "$(cut -d' ' -f1-2 <<<"$found")" = "piece $side" ] && echo "$found"
+    }
+    wait_for landed >/dev/null ||
+        fail "a click in column $column drew no piece of player $side in row $row: $($board piece "$workdir/now.ppm" "$workdir/empty.ppm" "$bx" "$by" "$scale" "$workdir/tiles.png" "$column" "$row")"
+    height[$column]=$((${height[$column]:-0} + 1))
+    drops=$(( ${drops:-0} + 1 ))
+}
+for column in 2 1 2 1 2 1 6; do drop "$column"; done
+cp "$workdir/now.ppm" "$workdir/before.ppm"
+ask click $((bx + $(px $((32 * 1 + 16))))) $((by + $(px 112))) >/dev/null
+# The result box: a window of its own, the main window's child.
+box_shown() {
+    if [ "$platform" = wayland ]; then
+        [ "$(/usr/bin/python3 "$e2e_dir/wayland_toplevels.py" parent "$log" "情報")" = "もふつみき" ] || return 1
+    else
+        DISPLAY=$display XAUTHORITY=$auth xdotool search --onlyvisible --name '^情報$' >/dev/null || return 1
+    fi
+    settled now >/dev/null || return 1
+    local count
+    read -r count _ < <($board changed "$workdir/before.ppm" "$workdir/now.ppm")
+    [ "$count" -gt 2000 ] && echo yes
+}
+elapsed "seven drops"
+# For a look at the pictures: the board with its pieces, and where it is.
+if [ -n "${MOFU_E2E_KEEP:-}" ]; then
+    convert "$workdir/now.ppm" "$MOFU_E2E_KEEP/pieces-$platform-$scale.png"
+    echo "$bx $by" >"$MOFU_E2E_KEEP/pieces-$platform-$scale.txt"
+fi
+wait_for box_shown >/dev/null || fail "the fourth piece in column 1 brought no result box (as the main window's child)"
+cp "$workdir/now.ppm" "$workdir/with-box.ppm"
+ask key Return >/dev/null
+box_gone() {
+    shot now
+    local count
+    read -r count _ < <($board changed "$workdir/with-box.ppm" "$workdir/now.ppm")
+    [ "$count" -gt 5000 ] && echo yes
+}
+wait_for box_gone >/dev/null || fail "Return did not close the result box"
+
+# Game > Exit by the menu's keys: code 0.
+menu g x
+wait_exit
+[ "$code" -eq 0 ] || fail "the program ended with exit code $code"
+echo "gnome_e2e at scale $scale on $platform: passed in $((SECONDS - start)) s"
+if [ -n "$sharp_skip" ]; then
+    echo "SKIP: the board is $exact pixels off the game's own scaling, as it cannot be pixel for pixel here: $sharp_skip"
+    exit 77
+fi
+echo PASS
