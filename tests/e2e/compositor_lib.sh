@@ -61,17 +61,12 @@ box_or_pieces_shown() {
 # second row is free, and the clicks go to two heights by turns. Returns once the result box
 # shows.
 play_to_result_scaled() {
-    local move column k occupied state
+    local move column occupied state
     wait_for board_empty >/dev/null || fail "Game > Start showed no empty board"
     occupied=
     for move in $(seq 1 21); do
-        column=
-        for k in 0 1 2 3 4 5 6; do
-            column=$(( (move * 3 + k) % 7 + 1 ))
-            grep -qx "$column 2" <<<"$occupied" || break
-            column=
-        done
-        [ -n "$column" ] || fail "no free column after $((move - 1)) moves; pieces at: $occupied"
+        column=$(free_column "$move" "$occupied") ||
+            fail "no free column after $((move - 1)) moves; pieces at: $occupied"
         if [ "$move" -eq 1 ]; then
             point_board "$(column_x "$column")" "$(board_y_at 120)"
             wait_for cursor_in "$column" >/dev/null || fail "no column cursor in column $column"

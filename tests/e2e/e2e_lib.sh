@@ -197,6 +197,18 @@ box_or_pieces() {
     [ "$count" -ge "$2" ] && echo pieces
 }
 
+# The column of move n of a scripted game, given the cells with pieces ("column row" lines):
+# from the n-th by threes, the first whose second row is free, so that no click meets a full
+# column.
+free_column() {
+    local move=$1 occupied=$2 k column
+    for k in 0 1 2 3 4 5 6; do
+        column=$(( (move * 3 + k) % 7 + 1 ))
+        grep -qx "$column 2" <<<"$occupied" || { echo "$column"; return 0; }
+    done
+    return 1
+}
+
 # Plays a one-player game (the player moves first) by real clicks until the result box shows
 # and prints that box's window. A piece is drawn at the timer's tick after its drop, and the
 # computer drops at every tick where it is its turn, so once the player's n-th piece shows,
@@ -204,20 +216,15 @@ box_or_pieces() {
 # A column is clicked only while its second row is free, so never a full one; the clicks go
 # to two heights by turns, so that two in one column are never taken for a double click.
 play_to_result() {
-    local main=$1 left top height board_top move column k occupied state
+    local main=$1 left top height board_top move column occupied state
     read -r left top < <(xwininfo -id "$main" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}')
     height=$(xwininfo -id "$main" | awk '/Height:/ {print $2}')
     board_top=$((top + height - 256))
     wait_for board_empty "$main" >/dev/null || fail "Game > Start showed no empty board"
     occupied=
     for move in $(seq 1 21); do
-        column=
-        for k in 0 1 2 3 4 5 6; do
-            column=$(( (move * 3 + k) % 7 + 1 ))
-            grep -qx "$column 2" <<<"$occupied" || break
-            column=
-        done
-        [ -n "$column" ] || fail "no free column after $((move - 1)) moves; pieces at: $occupied"
+        column=$(free_column "$move" "$occupied") ||
+            fail "no free column after $((move - 1)) moves; pieces at: $occupied"
         xdotool windowraise "$main"
         if [ "$move" -eq 1 ]; then
             # From off the board, so that the pointer surely moves onto the column.
