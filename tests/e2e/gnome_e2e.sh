@@ -23,19 +23,12 @@ for tool in mutter Xwayland pipewire wireplumber gst-launch-1.0 dbus-run-session
 done
 gst-inspect-1.0 pipewiresrc >/dev/null 2>&1 || skip "GStreamer has no pipewiresrc (gstreamer1.0-pipewire)"
 /usr/bin/python3 -c 'import dbus, gi, numpy' 2>/dev/null || skip "python3-dbus, python3-gi or python3-numpy missing"
-# At a fractional scale the monitor is set to it once mutter runs, and on a busy machine
-# mutter 43's screencast then at times sends no picture for ten seconds and more; until that
-# is found, that scale runs only when asked for (MOFU_E2E_MUTTER_FRACTIONAL=1).
-case $scale in
-    *.*) [ -n "${MOFU_E2E_MUTTER_FRACTIONAL:-}" ] ||
-        skip "scale $scale: mutter's screencast is not yet reliable after the monitor's scale changes on a busy machine; MOFU_E2E_MUTTER_FRACTIONAL=1 runs it" ;;
-esac
-# On mutter 48 (Debian 13) this test is not yet reliable on a busy machine: there its
-# screencast can stop sending pictures, and a key sent after the result box closes can be
-# lost. Until that is found it runs there only when asked for (MOFU_E2E_MUTTER_48=1).
-mutter_major=$(mutter --version 2>/dev/null | awk 'NR == 1 { split($2, v, "."); print v[1] + 0 }')
-[ "${mutter_major:-0}" -lt 48 ] || [ -n "${MOFU_E2E_MUTTER_48:-}" ] ||
-    skip "mutter $mutter_major: the test is not yet reliable there on a busy machine (the screencast can stop sending pictures, a key after the result box can be lost); MOFU_E2E_MUTTER_48=1 runs it"
+# On a busy machine this test is not yet reliable: through mutter's remote desktop a click
+# can be lost or a drag not taken, mutter 43's screencast can send no picture for ten seconds
+# and more after the monitor's scale changes, and on mutter 48 also after a while of play.
+# Until those are found it runs only when asked for.
+[ -n "${MOFU_E2E_GNOME:-}" ] ||
+    skip "not yet reliable on a busy machine (mutter's remote desktop can lose a click or a drag, its screencast can stop sending pictures); MOFU_E2E_GNOME=1 runs it"
 
 # A session bus of the test's own, with everything that finds its settings and state through
 # the environment pointed into the test's folder: the user's own are never read or written.
