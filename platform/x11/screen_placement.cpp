@@ -1,6 +1,7 @@
 #include "screen_placement.h"
 
 #include "safe_area.h"
+#include "window_corner.h"
 #include "window_frame.h"
 
 #include <QEvent>
@@ -9,6 +10,10 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <utility>
 
 namespace mofu {
 
@@ -16,6 +21,10 @@ namespace {
 // Up to two seconds: with no window manager no frame ever comes.
 constexpr int kFrameLookInterval = 50;  // ms
 constexpr int kFrameLooks = 40;
+// A window the X server holds elsewhere than where it was put is put there again this often
+// at most: enough for Qt's stale places to die out, not enough to fight a window manager
+// that wants it elsewhere.
+constexpr int kPlacingsAgain = 3;
 }  // namespace
 
 QRect OntoArea(const QRect& frame, const QRect& area, bool mayShrink) {
@@ -45,7 +54,15 @@ ScreenPlacement::ScreenPlacement(QWidget* window, Rule rule, When when, bool own
     window_->installEventFilter(this);
     frameWatch_->setInterval(kFrameLookInterval);
     connect(frameWatch_, &QTimer::timeout, this, [this] {
-        if (CheckFrame() || ++frameLooks_ >= kFrameLooks) frameWatch_->stop();
+        // In place at two looks in a row: Qt may still be answering what it heard before. A
+        // window just put in its place for its real frame is looked at again next time: the X
+        // server has yet to hear of it.
+        const int placings = placings_;
+        const bool settled = CheckFrame() && placings_ == placings && InPlace();
+        if ((settled && std::exchange(settledOnce_, true)) || ++frameLooks_ >= kFrameLooks)
+            frameWatch_->stop();
+        else if (!settled)
+            settledOnce_ = false;
     });
 }
 
@@ -81,6 +98,26 @@ bool ScreenPlacement::CheckFrame() {
     return true;
 }
 
+bool ScreenPlacement::InPlace() {
+    const std::optional<QPoint> corner = WindowCorner(window_);
+    if (!corner || placedOn_ == nullptr) return true;
+    // A screen's logical place starts at its device corner; inside it, logical pixels are the
+    // factor's device pixels.
+    const QPoint origin = placedOn_->geometry().topLeft();
+    const qreal ratio = placedOn_->devicePixelRatio();
+    const QPoint wanted = origin + (placedInside_ - origin) * ratio;
+    const int rounding = static_cast<int>(std::ceil(ratio));
+    if (std::abs(corner->x() - wanted.x()) <= rounding &&
+        std::abs(corner->y() - wanted.y()) <= rounding)
+        return true;
+    if (placingsAgain_ >= kPlacingsAgain) return true;
+    ++placingsAgain_;
+    Place(QRect(placedInside_ - QPoint(assumedBorder_.left(), assumedBorder_.top()),
+                placedSize_.grownBy(assumedBorder_)),
+          assumedBorder_);
+    return false;
+}
+
 void ScreenPlacement::Showing() {
     if (when_ == When::kFirstShowing && placedOnce_) return;
     const bool shownBefore = placedOnce_;
@@ -102,6 +139,8 @@ void ScreenPlacement::Showing() {
     Place(QRect(corner, window_->size().grownBy(border)), border);
     frameCheckPending_ = true;
     frameLooks_ = 0;
+    placingsAgain_ = 0;
+    settledOnce_ = false;
     frameWatch_->start();
 }
 
@@ -132,6 +171,7 @@ QScreen* ScreenPlacement::ScreenFor(const QRect& frame) const {
 }
 
 void ScreenPlacement::Place(const QRect& frame, QMargins border) {
+    ++placings_;
     assumedBorder_ = border;
     QScreen* screen = ScreenFor(frame);
     if (screen == nullptr) return;

@@ -51,6 +51,8 @@ class ScreenPlacement : public QObject {
     QScreen* ScreenFor(const QRect& frame) const;
     // Settles the placing once the window manager's frame is known; false while it is not.
     bool CheckFrame();
+    // Whether the X server has the window where it was put; puts it there again if not.
+    bool InPlace();
 
     QWidget* window_;
     Rule rule_;
@@ -66,6 +68,9 @@ class ScreenPlacement : public QObject {
     // Qt's widgets that the frame has come, so it is looked for a few times after mapping.
     QTimer* frameWatch_;
     int frameLooks_ = 0;
+    int placings_ = 0;
+    int placingsAgain_ = 0;
+    bool settledOnce_ = false;
 };
 
 }  // namespace mofu
