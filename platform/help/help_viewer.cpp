@@ -276,10 +276,14 @@ bool HelpViewer::event(QEvent* event) {
 
 void HelpViewer::ShowContents() {
     if (!book_.IsOpen()) Load();
-    if (!placed_) {
+    QWidget* owner = parentWidget();
+    // Placed beside the game when first shown, and again when it comes back after the game
+    // went to another monitor; otherwise it comes back where the user left it.
+    if (owner != nullptr && (!placed_ || (!isVisible() && screen() != owner->screen()))) {
+        if (screen() != owner->screen()) setScreen(owner->screen());
         // The viewer has no frame until it is first shown: the owner's borders stand in for
         // its own until the window manager has drawn it.
-        if (QWidget* owner = parentWidget()) PlaceBesideOwner(QtWindowFrame(owner));
+        PlaceBesideOwner(QtWindowFrame(owner));
         placed_ = true;
     }
     showNormal();

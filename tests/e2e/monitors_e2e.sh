@@ -4,9 +4,9 @@
 # the left, and again with a scale factor of 2 on the right monitor only (Qt's per-monitor
 # factors). The main window opens centred on the primary monitor, its board at that monitor's
 # factor; the version box and the result box open centred on the monitor that holds the main
-# window, also after the main window has been moved to the other one, where its board is
-# redrawn at the other monitor's factor; the monitor window opens at its place, which is on
-# the left monitor either way. Every frame lies wholly on its monitor, borders included.
+# window, and the help viewer wholly on it, also after the main window has been moved to the
+# other one, where its board is redrawn at the other monitor's factor; the monitor window
+# opens at its place, which is on the left monitor either way. Every frame lies wholly on its monitor, borders included.
 # Usage: monitors_e2e.sh /path/to/mofu  (under an X server of 3286x1080)
 set -eu
 
@@ -126,6 +126,25 @@ result_box_on() {
     keys alt+g p
 }
 
+# Help > Help: the viewer opens wholly on the monitor given, which holds the main window.
+viewer_on() {
+    local viewer
+    raise_main
+    keys alt+h h
+    viewer=$(wait_for visible_window '^もふつみき Help') || fail "$pass: Help opened no viewer"
+    on_monitor_now() {
+        local x y w h mx my mw mh
+        read -r x y w h < <(frame "$viewer")
+        read -r mx my mw mh <<<"$1"
+        [ "$x" -ge "$mx" ] && [ "$y" -ge "$my" ] && [ $((x + w)) -le $((mx + mw)) ] &&
+            [ $((y + h)) -le $((my + mh)) ] && echo yes
+    }
+    wait_for on_monitor_now "$1" >/dev/null || true  # the check below says where it is
+    expect_on_monitor "help viewer" "$(frame "$viewer")" "$1"
+    wmctrl -i -c "$viewer"
+    wait_for no_visible_window '^もふつみき Help' >/dev/null || fail "$pass: the viewer stayed"
+}
+
 # Game > Exit from the main window: the program ends with code 0.
 exit_game() {
     raise_main
@@ -163,6 +182,7 @@ for pass in primary-right primary-left primary-right-at-2 primary-left-at-2; do
     wait_centred_on "main window" "$main" "$primary_monitor"
     expect_backdrop_at "$primary_factor"
     version_box_on "$primary_monitor"
+    viewer_on "$primary_monitor"
     result_box_on "$primary_monitor"
 
     # The main window moved onto the other monitor: redrawn at its factor, and the boxes
@@ -178,6 +198,7 @@ for pass in primary-right primary-left primary-right-at-2 primary-left-at-2; do
     expect_backdrop_at "$other_factor"
     expect_on_monitor "main window" "$(frame "$main")" "$other_monitor"
     version_box_on "$other_monitor"
+    viewer_on "$other_monitor"
     result_box_on "$other_monitor"
 
     # The monitor window at its place, on the left monitor.
