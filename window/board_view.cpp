@@ -37,8 +37,6 @@ bool BoardView::ScaledIsCurrent() {
     if (scale_ && scale_->Target() == device && scale_->Source() == backBuffer_.size())
         return true;
     scale_.emplace(backBuffer_.size(), device);
-    presented_ = QImage(device, QImage::Format_RGB32);
-    if (!scale_->Whole()) scale_->Scale(backBuffer_, presented_);
     return false;
 }
 
@@ -60,14 +58,15 @@ void BoardView::CopyToWindow(const QRect& device, qreal ratio, QImage& pixels) {
     // Not through bits(), which would copy the window's pixels first if it chose.
     uchar* const base = const_cast<uchar*>(pixels.constBits());
     const auto stride = pixels.bytesPerLine();
-    // A whole factor repeats pixels, as quick to do again as to copy: straight from the
-    // back buffer.
-    if (ratio != 1.0 && scale_->Whole()) {
+    // At other factors than 1 scaled straight from the back buffer into the window's pixels:
+    // each output row is written once, as a copy would write it, and no scaled copy of the
+    // whole picture has to be kept up to date.
+    if (ratio != 1.0) {
         scale_->Scale(backBuffer_, base + picture.top() * stride + picture.left() * 4, stride,
                       device);
         return;
     }
-    const QImage& from = ratio == 1.0 ? backBuffer_ : presented_;
+    const QImage& from = backBuffer_;
     const QRect area = device & from.rect();
     if (area.isEmpty()) return;
     const auto bytes = static_cast<std::size_t>(area.width()) * 4;
@@ -130,10 +129,8 @@ void BoardView::Present() {
     if (onPresent) onPresent();
 }
 
-// A present is a copy onto the window: the changed device pixels, scaled apart from it
-// (the server may still be reading the window's pixels of the last present, and writing
-// among them would fight it for every line), are copied into the window's pixels, which are
-// then sent. Through a repaint they would be the same pixels, but the paint would first wait
+// A present is a copy onto the window: the changed device pixels are copied (at 1) or
+// scaled (at any other factor) into the window's pixels, which are then sent. Through a repaint they would be the same pixels, but the paint would first wait
 // for the server to have read the last present's (Qt guards the shared memory they go
 // through), a round trip at every step of the fall.
 void BoardView::Send(const QRect& drawn) {
@@ -145,7 +142,6 @@ void BoardView::Send(const QRect& drawn) {
             return;
         }
         device = scale_->Affected(drawn);
-        if (!scale_->Whole()) scale_->Scale(backBuffer_, presented_, device);
     }
     if (device.isEmpty()) return;
     const QRect logical = Covering(device);
@@ -165,8 +161,7 @@ void BoardView::Send(const QRect& drawn) {
 }
 
 // The picture fills the view at every scale factor: only what the repaint asks for is
-// copied, at 1 from the back buffer, at any other factor from its scaled copy, which the
-// presents keep up to date. Into the window's pixels directly when the repaint goes to the
+// copied from the back buffer, at any other factor than 1 scaled on the way. Into the window's pixels directly when the repaint goes to the
 // window (the usual case): the painter would clip to the view's edges rounded with a factor
 // cut to 16 fractional bits, which leaves the window's last device row bare at some factors.
 void BoardView::paintEvent(QPaintEvent* event) {
@@ -185,7 +180,7 @@ void BoardView::paintEvent(QPaintEvent* event) {
                QPointF(asked.topLeft() + QPoint(asked.width(), asked.height())) * ratio +
                    QPointF(1, 1))
             .toAlignedRect() &
-        presented_.rect();
+        QRect(QPoint(), scale_->Target());
     if (device.isEmpty()) return;
     QBackingStore* store = window()->backingStore();
     QImage* pixels = WindowPixels(ratio);
@@ -195,7 +190,9 @@ void BoardView::paintEvent(QPaintEvent* event) {
     }
     // Elsewhere (a picture of the view) through the painter: its own scaling undone and the
     // corner moved to the device pixel the view's logical corner rounds to, a plain blit.
-    if (scale_->Whole()) scale_->Scale(backBuffer_, presented_, device);
+    if (presented_.size() != scale_->Target())
+        presented_ = QImage(scale_->Target(), QImage::Format_RGB32);
+    scale_->Scale(backBuffer_, presented_, device);
     QPainter painter(this);
     const QPointF corner = painter.deviceTransform().map(QPointF(0, 0));
     const QPointF shift(std::floor(corner.x() + 0.5) - corner.x(),

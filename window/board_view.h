@@ -40,9 +40,8 @@ class BoardView : public QWidget {
   private:
     qreal Ratio() const;
     void Send(const QRect& drawn);
-    // Scale factors other than 1: the scaler for the current device size and, for a
-    // fractional factor, its output, the whole back buffer as last presented (a whole
-    // factor is scaled again wherever it is wanted); false when it had to be made anew.
+    // Scale factors other than 1: the scaler for the current device size; false when it had
+    // to be made anew.
     bool ScaledIsCurrent();
     // Whether the window system lets a present write the window's pixels outside a paint.
     static bool CanWriteBetweenPaints();
@@ -57,7 +56,7 @@ class BoardView : public QWidget {
     const QImage& backBuffer_;
     QRect drawn_;
     std::optional<SharpScale> scale_;
-    QImage presented_;
+    QImage presented_;  // a picture of the view through the painter: the scaled pixels asked for
     long presentCount_ = 0;
     bool pressed_ = false;
 };
