@@ -123,41 +123,30 @@ void RepeatRow(const std::uint32_t* in, std::uint32_t* out, int x0, int x1, int 
 }
 
 #if defined(MOFU_SCALING_SSE2)
-// The output rows [0, count) of one source row enlarged by 2 or 3, pixels [x0, x1): four
-// source pixels at a time are spread over eight or twelve output pixels in registers and
-// stored into every row from there, a source pixel's part left over at either edge one
-// pixel at a time.
+// The same for 2 and 3 where the machine has SSE2: four source pixels at a time spread over
+// eight or twelve output pixels in registers, a source pixel's part left over at either edge
+// one pixel at a time.
 template <int kFactor>
-void RepeatRows(const std::uint32_t* in, std::uint32_t* const* out, int count, int x0, int x1) {
+void RepeatRowSse2(const std::uint32_t* in, std::uint32_t* out, int x0, int x1) {
     constexpr int k = kFactor;
     constexpr int group = 4 * k;
-    const auto one = [&](int x) {
-        const std::uint32_t pixel = in[x / k];
-        for (int r = 0; r < count; ++r) out[r][x] = pixel;
+    const auto store = [out](int x, __m128i pixels) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), pixels);
     };
     int x = x0;
-    for (; x < x1 && x % group != 0; ++x) one(x);
+    for (; x < x1 && x % group != 0; ++x) out[x] = in[x / k];
     for (; x + group <= x1; x += group) {
         const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x / k));
         if constexpr (k == 2) {
-            const __m128i low = _mm_unpacklo_epi32(four, four);    // a a b b
-            const __m128i high = _mm_unpackhi_epi32(four, four);  // c c d d
-            for (int r = 0; r < count; ++r) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out[r] + x), low);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out[r] + x + 4), high);
-            }
+            store(x, _mm_unpacklo_epi32(four, four));      // a a b b
+            store(x + 4, _mm_unpackhi_epi32(four, four));  // c c d d
         } else {
-            const __m128i first = _mm_shuffle_epi32(four, _MM_SHUFFLE(1, 0, 0, 0));   // a a a b
-            const __m128i second = _mm_shuffle_epi32(four, _MM_SHUFFLE(2, 2, 1, 1));  // b b c c
-            const __m128i third = _mm_shuffle_epi32(four, _MM_SHUFFLE(3, 3, 3, 2));   // c d d d
-            for (int r = 0; r < count; ++r) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out[r] + x), first);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out[r] + x + 4), second);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out[r] + x + 8), third);
-            }
+            store(x, _mm_shuffle_epi32(four, _MM_SHUFFLE(1, 0, 0, 0)));      // a a a b
+            store(x + 4, _mm_shuffle_epi32(four, _MM_SHUFFLE(2, 2, 1, 1)));  // b b c c
+            store(x + 8, _mm_shuffle_epi32(four, _MM_SHUFFLE(3, 3, 3, 2)));  // c d d d
         }
     }
-    for (; x < x1; ++x) one(x);
+    for (; x < x1; ++x) out[x] = in[x / k];
 }
 
 // One source row scaled across into `out`, four output pixels at a time: each column's
@@ -293,8 +282,10 @@ void SharpScale::Scale(const QImage& from, uchar* into, qsizetype bytesPerLine, 
         Sample(from, into, bytesPerLine, area);
 }
 
-// Each source row is enlarged once: for 2 and 3 (where the machine has SSE2) straight into
-// every output row it gives, elsewhere into the first of them, the others copies of it.
+// Each source row is enlarged once, into a row buffer, and copied from there into every
+// output row it gives: the window's pixels are written only by the copies, which write
+// each cache line whole (the server reads those lines between presents, and a write into
+// one of them has to take it back first).
 void SharpScale::Repeat(const QImage& from, uchar* base, qsizetype bytesPerLine,
                         QRect area) const {
     const int k = whole_;
@@ -304,33 +295,25 @@ void SharpScale::Repeat(const QImage& from, uchar* base, qsizetype bytesPerLine,
     const auto bytes = sizeof(std::uint32_t) * static_cast<std::size_t>(x1 - x0);
     const uchar* const source = from.constBits();
     const auto sourceStride = static_cast<std::ptrdiff_t>(from.bytesPerLine());
+    if (upper_.size() < static_cast<std::size_t>(target_.width()))
+        upper_.assign(static_cast<std::size_t>(target_.width()), 0);
+    std::uint32_t* const enlarged = upper_.data();
     for (int y = area.top(); y <= area.bottom();) {
         const int sourceRow = y / k;
         const int end = std::min(area.bottom() + 1, (sourceRow + 1) * k);
         const auto* in = reinterpret_cast<const std::uint32_t*>(source + sourceRow * sourceStride);
-        auto* out = reinterpret_cast<std::uint32_t*>(base + y * stride);
-#if defined(MOFU_SCALING_SSE2)
-        if (k == 2 || k == 3) {
-            std::uint32_t* rows[3];
-            for (int r = 0; r < end - y; ++r)
-                rows[r] = reinterpret_cast<std::uint32_t*>(base + (y + r) * stride);
-            if (k == 2)
-                RepeatRows<2>(in, rows, end - y, x0, x1);
-            else
-                RepeatRows<3>(in, rows, end - y, x0, x1);
-            y = end;
-            continue;
-        }
-#endif
         switch (k) {
-            case 1: std::copy(in + x0, in + x1, out + x0); break;
-            case 2: RepeatRow<2>(in, out, x0, x1, k); break;
-            case 3: RepeatRow<3>(in, out, x0, x1, k); break;
-            default: RepeatRow<0>(in, out, x0, x1, k); break;
+            case 1: std::copy(in + x0, in + x1, enlarged + x0); break;
+#if defined(MOFU_SCALING_SSE2)
+            case 2: RepeatRowSse2<2>(in, enlarged, x0, x1); break;
+            case 3: RepeatRowSse2<3>(in, enlarged, x0, x1); break;
+#else
+            case 2: RepeatRow<2>(in, enlarged, x0, x1, k); break;
+            case 3: RepeatRow<3>(in, enlarged, x0, x1, k); break;
+#endif
+            default: RepeatRow<0>(in, enlarged, x0, x1, k); break;
         }
-        for (int copy = y + 1; copy < end; ++copy)
-            std::memcpy(base + copy * stride + x0 * 4, out + x0, bytes);
-        y = end;
+        for (; y < end; ++y) std::memcpy(base + y * stride + x0 * 4, enlarged + x0, bytes);
     }
 }
 

@@ -64,8 +64,9 @@ class SharpScale {
     std::vector<std::int32_t> columnPair_;
     std::vector<std::uint16_t> columnKeep_;
     std::vector<std::uint16_t> columnTake_;
-    // Two source rows already scaled across, and (without SSE2) a row's first and second
-    // source pixels of every column; reused from one present to the next.
+    // Two source rows already scaled across (a whole factor's row enlarged: the first), and
+    // (without SSE2) a row's first and second source pixels of every column; reused from one
+    // present to the next.
     mutable std::vector<std::uint32_t> upper_;
     mutable std::vector<std::uint32_t> lower_;
     mutable std::vector<std::uint32_t> firsts_;
