@@ -145,6 +145,42 @@ class SharpScaleTest : public QObject {
             }
         }
     }
+
+    // Any part of the output, whatever its edges (a repaint asks for the device pixels of
+    // logical ones), is the whole picture's there, and nothing outside it is written.
+    void scalingAnyAreaGivesThoseOutputsOnly() {
+        const QImage picture = Noise({288, 256}, 5);
+        QRandomGenerator random(6);
+        for (const QSize target : {QSize(576, 512), QSize(864, 768), QSize(1152, 1024),
+                                   QSize(360, 320), QSize(432, 384)}) {
+            const SharpScale scale(picture.size(), target);
+            const QImage whole = Scaled(picture, target);
+            for (int round = 0; round < 60; ++round) {
+                const QRect area(static_cast<int>(random.bounded(target.width())),
+                                 static_cast<int>(random.bounded(target.height())),
+                                 static_cast<int>(random.bounded(1, 100)),
+                                 static_cast<int>(random.bounded(1, 8)));
+                QImage shown(target, QImage::Format_RGB32);
+                shown.fill(Qt::magenta);
+                scale.Scale(picture, shown, area);
+                for (int y = 0; y < target.height(); ++y)
+                    for (int x = 0; x < target.width(); ++x) {
+                        const QRgb wanted =
+                            area.contains(x, y) ? whole.pixel(x, y) : QColor(Qt::magenta).rgb();
+                        if (shown.pixel(x, y) != wanted)
+                            QFAIL(qPrintable(QStringLiteral("%1x%2: output %3,%4 of %5,%6 %7x%8")
+                                                 .arg(target.width())
+                                                 .arg(target.height())
+                                                 .arg(x)
+                                                 .arg(y)
+                                                 .arg(area.x())
+                                                 .arg(area.y())
+                                                 .arg(area.width())
+                                                 .arg(area.height())));
+                    }
+            }
+        }
+    }
 };
 
 QTEST_MAIN(SharpScaleTest)
