@@ -6,11 +6,12 @@ Beside another build:   bench/fall_scales.py --before /path/to/other/build/relea
 
 Runs on a private Xvfb with no window manager, large enough for the window at 3x. The scale
 factor is fixed for a process, so fall_bench runs once per factor (and per build) in every
-round. A busy machine changes speed from one minute to the next, the figure at 1 with it, so
-each scale is set against the figure at 1 of its own round, taken seconds apart: the factors
-run forwards in one round and backwards in the next, and with --before the two builds
-alternate, which goes first alternating too. Prints the medians over the rounds of wall and
-CPU time, and of each round's CPU against 1x with the lowest and highest of those; with
+round. A busy machine changes speed from one second to the next, the figure at 1 with it, so
+in a round every other factor runs between two runs at 1 and is set against their mean,
+taken a second before and after it: 1, 1.25, 1, 1.5, 1, 2, 1, 3, 1, forwards in one round and
+backwards in the next; with --before the two builds alternate run by run, which goes first
+alternating too. Prints the medians over the rounds of wall and CPU time (at 1 over all its
+runs), and of each round's CPU against 1x with the lowest and highest of those; with
 --before also this build's 1x CPU against the other's.
 
 --apart puts Xvfb on one of the processor cores this runs on and fall_bench on another, so
@@ -68,8 +69,8 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser.add_argument("--after", default=os.path.join(here, "..", "build", "release", "bin", "fall_bench"))
     parser.add_argument("--before", help="another build's fall_bench, measured alternately")
-    parser.add_argument("--rounds", type=int, default=7)
-    parser.add_argument("--min-time", default="0.5")
+    parser.add_argument("--rounds", type=int, default=9)
+    parser.add_argument("--min-time", default="0.2")
     parser.add_argument("--apart", action="store_true",
                         help="Xvfb on one of this process's cores, fall_bench on another")
     arguments = parser.parse_args()
@@ -83,26 +84,41 @@ def main():
         server_cores, bench_cores = {allowed[0]}, {allowed[1]}
     builds = [("after", arguments.after)] + ([("before", arguments.before)] if arguments.before else [])
     server, display = start_xvfb(server_cores)
-    rounds = []  # per round: (build, scale, benchmark) -> (wall, cpu)
+    others = SCALES[1:]
+    rounds = []  # per round: (build, scale, benchmark) -> [(wall, cpu)], in the order run
     try:
         for round_number in range(arguments.rounds):
             measured = {}
-            scales = SCALES if round_number % 2 == 0 else list(reversed(SCALES))
+            scales = others if round_number % 2 == 0 else list(reversed(others))
+            sequence = ["1"]
             for scale in scales:
-                order = builds if round_number % 2 == 0 else list(reversed(builds))
+                sequence += [scale, "1"]
+            for slot, scale in enumerate(sequence):
+                order = builds if (round_number + slot) % 2 == 0 else list(reversed(builds))
                 for name, binary in order:
                     for benchmark, value in run(binary, scale, display, arguments.min_time, bench_cores).items():
-                        measured[(name, scale, benchmark)] = value
-            rounds.append(measured)
+                        measured.setdefault((name, scale, benchmark), []).append(value)
+            rounds.append((scales, measured))
     finally:
         server.kill()
         server.wait()
 
     def median(name, scale, benchmark, index):
-        return statistics.median(measured[(name, scale, benchmark)][index] for measured in rounds)
+        return statistics.median(value[index] for _, measured in rounds
+                                 for value in measured[(name, scale, benchmark)])
 
     def ratios(name, scale, benchmark):
-        return [measured[(name, scale, benchmark)][1] / measured[(name, "1", benchmark)][1] for measured in rounds]
+        # The runs at 1 just before and just after this factor's.
+        each = []
+        for scales, measured in rounds:
+            at = scales.index(scale) if scale != "1" else None
+            ones = measured[(name, "1", benchmark)]
+            if at is None:
+                each.append(1.0)
+                continue
+            cpu = measured[(name, scale, benchmark)][0][1]
+            each.append(cpu / ((ones[at][1] + ones[at + 1][1]) / 2))
+        return each
 
     placement = "Xvfb and fall_bench on two cores of their own" if arguments.apart else "placed by the scheduler"
     print(f"fall_bench, medians of {arguments.rounds} rounds ({placement}), milliseconds (wall / CPU); "
@@ -127,8 +143,9 @@ def main():
         print(line)
     if arguments.before:
         for benchmark, short in BENCHMARKS:
-            each = [measured[("after", "1", benchmark)][1] / measured[("before", "1", benchmark)][1]
-                    for measured in rounds]
+            each = [after[1] / before[1] for _, measured in rounds
+                    for after, before in zip(measured[("after", "1", benchmark)],
+                                             measured[("before", "1", benchmark)])]
             print(f"{short} at scale 1: this build's CPU is {statistics.median(each):.2f} x the other's "
                   f"[{min(each):.2f}-{max(each):.2f}]")
 
