@@ -29,45 +29,55 @@ qreal BoardView::Ratio() const {
 }
 
 QRect BoardView::DevicePicture() const {
-    return DeviceRect(mapTo(window(), QPoint(0, 0)), size(), Ratio());
+    return Where().picture;
 }
 
-bool BoardView::ScaledIsCurrent() {
-    const QSize device = DevicePicture().size();
+// Looked up once for a present: at factors other than 1 each look-up of the factor goes
+// through Qt's scaling of the screen.
+BoardView::Placement BoardView::Where() const {
+    Placement where;
+    where.ratio = Ratio();
+    where.origin = mapTo(window(), QPoint(0, 0));
+    where.picture = DeviceRect(where.origin, size(), where.ratio);
+    return where;
+}
+
+bool BoardView::ScaledIsCurrent(const Placement& where) {
+    const QSize device = where.picture.size();
     if (scale_ && scale_->Target() == device && scale_->Source() == backBuffer_.size())
         return true;
     scale_.emplace(backBuffer_.size(), device);
-    presented_ = QImage(device, QImage::Format_RGB32);
-    if (!scale_->Whole()) scale_->Scale(backBuffer_, presented_);
     return false;
 }
 
-QImage* BoardView::WindowPixels(qreal ratio) {
+QImage* BoardView::WindowPixels(const Placement& where) {
     QBackingStore* store = window()->backingStore();
     QPaintDevice* target = store ? store->paintDevice() : nullptr;
     if (!target || target->devType() != QInternal::Image) return nullptr;
     auto* image = static_cast<QImage*>(target);
     // After a change of size or screen Qt makes new pixels at its next repaint; until then
     // this may still be the old picture.
-    if (image->depth() != 32 || image->size() != DeviceRect({}, window()->size(), ratio).size() ||
-        !image->rect().contains(DevicePicture()))
+    if (image->depth() != 32 ||
+        image->size() != DeviceRect({}, window()->size(), where.ratio).size() ||
+        !image->rect().contains(where.picture))
         return nullptr;
     return image;
 }
 
-void BoardView::CopyToWindow(const QRect& device, qreal ratio, QImage& pixels) {
-    const QRect picture = DevicePicture();
+void BoardView::CopyToWindow(const QRect& device, const Placement& where, QImage& pixels) {
+    const QRect& picture = where.picture;
     // Not through bits(), which would copy the window's pixels first if it chose.
     uchar* const base = const_cast<uchar*>(pixels.constBits());
     const auto stride = pixels.bytesPerLine();
-    // A whole factor repeats pixels, as quick to do again as to copy: straight from the
-    // back buffer.
-    if (ratio != 1.0 && scale_->Whole()) {
+    // At other factors than 1 scaled straight from the back buffer into the window's pixels:
+    // each output row is written once, as a copy would write it, and no scaled copy of the
+    // whole picture has to be kept up to date.
+    if (where.ratio != 1.0) {
         scale_->Scale(backBuffer_, base + picture.top() * stride + picture.left() * 4, stride,
                       device);
         return;
     }
-    const QImage& from = ratio == 1.0 ? backBuffer_ : presented_;
+    const QImage& from = backBuffer_;
     const QRect area = device & from.rect();
     if (area.isEmpty()) return;
     const auto bytes = static_cast<std::size_t>(area.width()) * 4;
@@ -80,10 +90,10 @@ void BoardView::CopyToWindow(const QRect& device, qreal ratio, QImage& pixels) {
 // window system is sent the logical rectangle rounded to device pixels. Held to both ways a
 // rectangle can be rounded (its edges, or its corner and its size as Qt's region conversion
 // does), so that neither can leave a changed pixel unsent.
-QRect BoardView::Covering(const QRect& device) const {
-    const qreal ratio = Ratio();
-    const QPoint origin = mapTo(window(), QPoint(0, 0));
-    const QRect wanted = device.translated(DevicePicture().topLeft());
+QRect BoardView::Covering(const QRect& device, const Placement& where) const {
+    const qreal ratio = where.ratio;
+    const QPoint origin = where.origin;
+    const QRect wanted = device.translated(where.picture.topLeft());
     const auto covers = [&](const QRect& logical) {
         const QRectF exact(QPointF(logical.topLeft()) * ratio, QSizeF(logical.size()) * ratio);
         return exact.toRect().contains(wanted) &&
@@ -130,54 +140,52 @@ void BoardView::Present() {
     if (onPresent) onPresent();
 }
 
-// A present is a copy onto the window: the changed device pixels, scaled apart from it
-// (the server may still be reading the window's pixels of the last present, and writing
-// among them would fight it for every line), are copied into the window's pixels, which are
-// then sent. Through a repaint they would be the same pixels, but the paint would first wait
-// for the server to have read the last present's (Qt guards the shared memory they go
-// through), a round trip at every step of the fall.
+// A present is a copy onto the window: the changed device pixels are copied (at 1) or
+// scaled (at any other factor) into the window's pixels, which are then sent. Through a
+// repaint they would be the same pixels, but the paint would first wait for the server to
+// have read the last present's (Qt guards the shared memory they go through), a round trip
+// at every step of the fall.
 void BoardView::Send(const QRect& drawn) {
-    const qreal ratio = Ratio();
+    const Placement where = Where();
     QRect device = drawn;
-    if (ratio != 1.0) {
-        if (!ScaledIsCurrent()) {
+    if (where.ratio != 1.0) {
+        if (!ScaledIsCurrent(where)) {
             repaint();
             return;
         }
         device = scale_->Affected(drawn);
-        if (!scale_->Whole()) scale_->Scale(backBuffer_, presented_, device);
     }
     if (device.isEmpty()) return;
-    const QRect logical = Covering(device);
-    const QWindow* handle = window()->windowHandle();
+    const QRect logical = Covering(device, where);
+    QWindow* const handle = window()->windowHandle();
     if (!isVisible() || !handle || !handle->isExposed()) {
         update(logical);  // repainted when it can be seen
         return;
     }
-    QImage* pixels = CanWriteBetweenPaints() ? WindowPixels(ratio) : nullptr;
+    QImage* pixels = CanWriteBetweenPaints() ? WindowPixels(where) : nullptr;
     if (!pixels) {
         repaint(logical);
         return;
     }
-    CopyToWindow(device, ratio, *pixels);
-    window()->backingStore()->flush(QRegion(logical.translated(mapTo(window(), QPoint(0, 0)))),
-                                    window()->windowHandle());
+    CopyToWindow(device, where, *pixels);
+    window()->backingStore()->flush(QRegion(logical.translated(where.origin)), handle);
 }
 
 // The picture fills the view at every scale factor: only what the repaint asks for is
-// copied, at 1 from the back buffer, at any other factor from its scaled copy, which the
-// presents keep up to date. Into the window's pixels directly when the repaint goes to the
-// window (the usual case): the painter would clip to the view's edges rounded with a factor
-// cut to 16 fractional bits, which leaves the window's last device row bare at some factors.
+// copied from the back buffer, at any other factor than 1 scaled on the way. Into the
+// window's pixels directly when the repaint goes to the window (the usual case): the painter
+// would clip to the view's edges rounded with a factor cut to 16 fractional bits, which
+// leaves the window's last device row bare at some factors.
 void BoardView::paintEvent(QPaintEvent* event) {
-    const qreal ratio = Ratio();
+    const Placement where = Where();
+    const qreal ratio = where.ratio;
     const QRect asked = event->rect();
     if (ratio == 1.0) {
         QPainter painter(this);
         painter.drawImage(asked.topLeft(), backBuffer_, asked);
         return;
     }
-    ScaledIsCurrent();
+    ScaledIsCurrent(where);
     // The device pixels of the asked logical ones, a pixel more on each side for the
     // rounding of the picture's corner.
     const QRect device =
@@ -185,17 +193,19 @@ void BoardView::paintEvent(QPaintEvent* event) {
                QPointF(asked.topLeft() + QPoint(asked.width(), asked.height())) * ratio +
                    QPointF(1, 1))
             .toAlignedRect() &
-        presented_.rect();
+        QRect(QPoint(), scale_->Target());
     if (device.isEmpty()) return;
     QBackingStore* store = window()->backingStore();
-    QImage* pixels = WindowPixels(ratio);
+    QImage* pixels = WindowPixels(where);
     if (pixels && store && store->paintDevice() == redirected(nullptr)) {
-        CopyToWindow(device, ratio, *pixels);
+        CopyToWindow(device, where, *pixels);
         return;
     }
     // Elsewhere (a picture of the view) through the painter: its own scaling undone and the
     // corner moved to the device pixel the view's logical corner rounds to, a plain blit.
-    if (scale_->Whole()) scale_->Scale(backBuffer_, presented_, device);
+    if (presented_.size() != scale_->Target())
+        presented_ = QImage(scale_->Target(), QImage::Format_RGB32);
+    scale_->Scale(backBuffer_, presented_, device);
     QPainter painter(this);
     const QPointF corner = painter.deviceTransform().map(QPointF(0, 0));
     const QPointF shift(std::floor(corner.x() + 0.5) - corner.x(),

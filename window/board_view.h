@@ -38,26 +38,33 @@ class BoardView : public QWidget {
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
   private:
+    // The window's factor, the view's corner in the window (logical) and the picture's
+    // device pixels in it.
+    struct Placement {
+        qreal ratio = 1;
+        QPoint origin;
+        QRect picture;
+    };
     qreal Ratio() const;
+    Placement Where() const;
     void Send(const QRect& drawn);
-    // Scale factors other than 1: the scaler for the current device size and, for a
-    // fractional factor, its output, the whole back buffer as last presented (a whole
-    // factor is scaled again wherever it is wanted); false when it had to be made anew.
-    bool ScaledIsCurrent();
+    // Scale factors other than 1: the scaler for the current device size; false when it had
+    // to be made anew.
+    bool ScaledIsCurrent(const Placement& where);
     // Whether the window system lets a present write the window's pixels outside a paint.
     static bool CanWriteBetweenPaints();
     // The window's own pixels when they can be written to directly: 32-bit, the window's
     // current size, holding the whole picture. Null otherwise.
-    QImage* WindowPixels(qreal ratio);
+    QImage* WindowPixels(const Placement& where);
     // The device pixels `device` of the picture (at 1, its pixels) into the window's.
-    void CopyToWindow(const QRect& device, qreal ratio, QImage& pixels);
+    void CopyToWindow(const QRect& device, const Placement& where, QImage& pixels);
     // The view's logical pixels that hold the device pixels `device` of the picture.
-    QRect Covering(const QRect& device) const;
+    QRect Covering(const QRect& device, const Placement& where) const;
 
     const QImage& backBuffer_;
     QRect drawn_;
     std::optional<SharpScale> scale_;
-    QImage presented_;
+    QImage presented_;  // a picture of the view through the painter: the scaled pixels asked for
     long presentCount_ = 0;
     bool pressed_ = false;
 };

@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE2__)
+// SSE2 is every x86-64's; MOFU_PORTABLE_SCALING builds the plain path there too, for its
+// test. Both give the same pixels: the sums are integer ones, done alike.
+#if defined(__SSE2__) && !defined(MOFU_PORTABLE_SCALING)
+#define MOFU_SCALING_SSE2 1
 #include <emmintrin.h>
 #endif
 
@@ -36,14 +39,12 @@ inline std::uint8_t Mix1(std::uint8_t a, std::uint8_t b, std::uint16_t keep, std
     return static_cast<std::uint8_t>((a * keep + b * take) >> 8);
 }
 
-#if defined(__SSE2__)
+#if defined(MOFU_SCALING_SSE2)
 // Sixteen bytes at a time where the machine has SSE2 (every x86-64): the same sums, without
 // the compiler's roundabout widening of eight bytes.
-inline void Mix16(const std::uint8_t* a, const std::uint8_t* b, __m128i keepLow,
-                  __m128i keepHigh, __m128i takeLow, __m128i takeHigh, std::uint8_t* out) {
+inline __m128i Mix16(__m128i first, __m128i second, __m128i keepLow, __m128i keepHigh,
+                     __m128i takeLow, __m128i takeHigh) {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
-    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
     const __m128i low =
         _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(first, zero), keepLow),
                                      _mm_mullo_epi16(_mm_unpacklo_epi8(second, zero), takeLow)),
@@ -52,7 +53,15 @@ inline void Mix16(const std::uint8_t* a, const std::uint8_t* b, __m128i keepLow,
         _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(first, zero), keepHigh),
                                      _mm_mullo_epi16(_mm_unpackhi_epi8(second, zero), takeHigh)),
                        8);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(low, high));
+    return _mm_packus_epi16(low, high);
+}
+
+inline void Mix16(const std::uint8_t* a, const std::uint8_t* b, __m128i keepLow,
+                  __m128i keepHigh, __m128i takeLow, __m128i takeHigh, std::uint8_t* out) {
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                     Mix16(first, second, keepLow, keepHigh, takeLow, takeHigh));
 }
 #endif
 
@@ -66,7 +75,7 @@ void MixRows(const std::uint32_t* upper, const std::uint32_t* lower, std::uint32
     const auto keep = static_cast<std::uint16_t>(256 - weight);
     const std::size_t bytes = width * 4;
     std::size_t i = 0;
-#if defined(__SSE2__)
+#if defined(MOFU_SCALING_SSE2)
     const __m128i keeps = _mm_set1_epi16(static_cast<short>(keep));
     const __m128i takes = _mm_set1_epi16(static_cast<short>(take));
     for (; i + 16 <= bytes; i += 16) Mix16(a + i, b + i, keeps, keeps, takes, takes, mixed + i);
@@ -77,6 +86,7 @@ void MixRows(const std::uint32_t* upper, const std::uint32_t* lower, std::uint32
     for (; i < bytes; ++i) mixed[i] = Mix1(a[i], b[i], keep, take);
 }
 
+#if !defined(MOFU_SCALING_SSE2)
 // Two rows of pixels mixed with a weight of their own for every byte (`keep` for the first).
 void MixColumns(const std::uint32_t* first, const std::uint32_t* second,
                 const std::uint16_t* keep, const std::uint16_t* take, std::uint32_t* out,
@@ -86,14 +96,6 @@ void MixColumns(const std::uint32_t* first, const std::uint32_t* second,
     auto* mixed = reinterpret_cast<std::uint8_t*>(out);
     const std::size_t bytes = width * 4;
     std::size_t i = 0;
-#if defined(__SSE2__)
-    const auto load = [](const std::uint16_t* at) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    };
-    for (; i + 16 <= bytes; i += 16)
-        Mix16(a + i, b + i, load(keep + i), load(keep + i + 8), load(take + i), load(take + i + 8),
-              mixed + i);
-#endif
     for (; i + 8 <= bytes; i += 8) {
         Words8 keeps;
         Words8 takes;
@@ -103,6 +105,8 @@ void MixColumns(const std::uint32_t* first, const std::uint32_t* second,
     }
     for (; i < bytes; ++i) mixed[i] = Mix1(a[i], b[i], keep[i], take[i]);
 }
+
+#endif
 
 // One output row of a whole-factor enlargement, pixels [x0, x1): every source pixel
 // `factor` times. The factor is a constant for the usual 2 and 3, so the inner loop unrolls.
@@ -118,6 +122,64 @@ void RepeatRow(const std::uint32_t* in, std::uint32_t* out, int x0, int x1, int 
     for (; x < x1; ++x) out[x] = in[x / k];
 }
 
+#if defined(MOFU_SCALING_SSE2)
+// The same for 2 and 3 where the machine has SSE2: four source pixels at a time spread over
+// eight or twelve output pixels in registers, a source pixel's part left over at either edge
+// one pixel at a time.
+template <int kFactor>
+void RepeatRowSse2(const std::uint32_t* in, std::uint32_t* out, int x0, int x1) {
+    constexpr int k = kFactor;
+    constexpr int group = 4 * k;
+    const auto store = [out](int x, __m128i pixels) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), pixels);
+    };
+    int x = x0;
+    for (; x < x1 && x % group != 0; ++x) out[x] = in[x / k];
+    for (; x + group <= x1; x += group) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x / k));
+        if constexpr (k == 2) {
+            store(x, _mm_unpacklo_epi32(four, four));      // a a b b
+            store(x + 4, _mm_unpackhi_epi32(four, four));  // c c d d
+        } else {
+            store(x, _mm_shuffle_epi32(four, _MM_SHUFFLE(1, 0, 0, 0)));      // a a a b
+            store(x + 4, _mm_shuffle_epi32(four, _MM_SHUFFLE(2, 2, 1, 1)));  // b b c c
+            store(x + 8, _mm_shuffle_epi32(four, _MM_SHUFFLE(3, 3, 3, 2)));  // c d d d
+        }
+    }
+    for (; x < x1; ++x) out[x] = in[x / k];
+}
+
+// One source row scaled across into `out`, four output pixels at a time: each column's
+// pair of neighbouring source pixels loaded in one go (`pair` the first's index), and mixed
+// with the same sums as MixColumns. A column that takes one pixel whole has the weight 0 for
+// the second of its pair, whichever pixel that is.
+void Across(const std::uint32_t* in, const std::int32_t* pair, const std::uint16_t* keep,
+            const std::uint16_t* take, std::uint32_t* out, std::size_t width) {
+    const auto load = [](const std::uint16_t* at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    };
+    const auto two = [in](std::int32_t at) {
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + at));
+    };
+    std::size_t x = 0;
+    for (; x + 4 <= width; x += 4) {
+        const __m128i low = _mm_unpacklo_epi32(two(pair[x]), two(pair[x + 1]));
+        const __m128i high = _mm_unpacklo_epi32(two(pair[x + 2]), two(pair[x + 3]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                         Mix16(_mm_unpacklo_epi64(low, high), _mm_unpackhi_epi64(low, high),
+                               load(keep + 4 * x), load(keep + 4 * x + 8), load(take + 4 * x),
+                               load(take + 4 * x + 8)));
+    }
+    for (; x < width; ++x) {
+        const auto* a = reinterpret_cast<const std::uint8_t*>(in + pair[x]);
+        auto* mixed = reinterpret_cast<std::uint8_t*>(out + x);
+        for (std::size_t channel = 0; channel < 4; ++channel)
+            mixed[channel] = Mix1(a[channel], a[channel + 4], keep[4 * x + channel],
+                                  take[4 * x + channel]);
+    }
+}
+#endif
+
 }  // namespace
 
 SharpScale::SharpScale(QSize source, QSize target)
@@ -127,11 +189,18 @@ SharpScale::SharpScale(QSize source, QSize target)
       rows_(Taps(source.height(), target.height())),
       columnReaders_(Readers(columns_, source.width())),
       rowReaders_(Readers(rows_, source.height())) {
-    for (const Tap& column : columns_)
+    // Across, a column reads its source pixel and the next one; the last column of the
+    // source has no next one, so it reads the one before and takes all of the second.
+    const int lastColumn = source.width() - 1;
+    for (const Tap& column : columns_) {
+        const bool last = column.first == lastColumn && lastColumn > 0;
+        columnPair_.push_back(last ? column.first - 1 : column.first);
+        const auto take = static_cast<std::uint16_t>(last ? 256 : column.weight);
         for (int channel = 0; channel < 4; ++channel) {
-            columnKeep_.push_back(static_cast<std::uint16_t>(256 - column.weight));
-            columnTake_.push_back(static_cast<std::uint16_t>(column.weight));
+            columnKeep_.push_back(static_cast<std::uint16_t>(256 - take));
+            columnTake_.push_back(take);
         }
+    }
     if (!source.isEmpty() && target.width() % source.width() == 0 &&
         target.width() / source.width() == target.height() / source.height() &&
         target.height() % source.height() == 0)
@@ -213,8 +282,10 @@ void SharpScale::Scale(const QImage& from, uchar* into, qsizetype bytesPerLine, 
         Sample(from, into, bytesPerLine, area);
 }
 
-// Each source row is enlarged once, into the first output row it gives; the others are
-// copies of it.
+// Each source row is enlarged once, into a row buffer, and copied from there into every
+// output row it gives: the window's pixels are written only by the copies, which write
+// each cache line whole (the server reads those lines between presents, and a write into
+// one of them has to take it back first).
 void SharpScale::Repeat(const QImage& from, uchar* base, qsizetype bytesPerLine,
                         QRect area) const {
     const int k = whole_;
@@ -222,27 +293,34 @@ void SharpScale::Repeat(const QImage& from, uchar* base, qsizetype bytesPerLine,
     const int x1 = area.right() + 1;
     const auto stride = static_cast<std::ptrdiff_t>(bytesPerLine);
     const auto bytes = sizeof(std::uint32_t) * static_cast<std::size_t>(x1 - x0);
+    const uchar* const source = from.constBits();
+    const auto sourceStride = static_cast<std::ptrdiff_t>(from.bytesPerLine());
+    if (upper_.size() < static_cast<std::size_t>(target_.width()))
+        upper_.assign(static_cast<std::size_t>(target_.width()), 0);
+    std::uint32_t* const enlarged = upper_.data();
     for (int y = area.top(); y <= area.bottom();) {
         const int sourceRow = y / k;
         const int end = std::min(area.bottom() + 1, (sourceRow + 1) * k);
-        const auto* in = reinterpret_cast<const std::uint32_t*>(from.constScanLine(sourceRow));
-        auto* out = reinterpret_cast<std::uint32_t*>(base + y * stride);
+        const auto* in = reinterpret_cast<const std::uint32_t*>(source + sourceRow * sourceStride);
         switch (k) {
-            case 1: std::copy(in + x0, in + x1, out + x0); break;
-            case 2: RepeatRow<2>(in, out, x0, x1, k); break;
-            case 3: RepeatRow<3>(in, out, x0, x1, k); break;
-            default: RepeatRow<0>(in, out, x0, x1, k); break;
+            case 1: std::copy(in + x0, in + x1, enlarged + x0); break;
+#if defined(MOFU_SCALING_SSE2)
+            case 2: RepeatRowSse2<2>(in, enlarged, x0, x1); break;
+            case 3: RepeatRowSse2<3>(in, enlarged, x0, x1); break;
+#else
+            case 2: RepeatRow<2>(in, enlarged, x0, x1, k); break;
+            case 3: RepeatRow<3>(in, enlarged, x0, x1, k); break;
+#endif
+            default: RepeatRow<0>(in, enlarged, x0, x1, k); break;
         }
-        for (int copy = y + 1; copy < end; ++copy)
-            std::memcpy(base + copy * stride + x0 * 4, out + x0, bytes);
-        y = end;
+        for (; y < end; ++y) std::memcpy(base + y * stride + x0 * 4, enlarged + x0, bytes);
     }
 }
 
 // Each source row is scaled across once, into one of two row buffers; an output row is then
 // a copy of one of them, or the two mixed. Only the columns of `area` are made. Across, the
-// two source pixels of every column are picked out first and then mixed in one pass, with
-// no branch: a column that takes one pixel whole mixes it with weight 0, which gives it back.
+// two source pixels of every column are picked out and mixed, with no branch: a column that
+// takes one pixel whole mixes it with weight 0, which gives it back.
 void SharpScale::Sample(const QImage& from, uchar* base, qsizetype bytesPerLine,
                         QRect area) const {
     const int x0 = area.left();
@@ -251,22 +329,35 @@ void SharpScale::Sample(const QImage& from, uchar* base, qsizetype bytesPerLine,
     if (upper_.size() < full) {
         upper_.assign(full, 0);
         lower_.assign(full, 0);
+#if !defined(MOFU_SCALING_SSE2)
         firsts_.assign(full, 0);
         seconds_.assign(full, 0);
+#endif
     }
     const auto stride = static_cast<std::ptrdiff_t>(bytesPerLine);
+    const uchar* const source = from.constBits();
+    const auto sourceStride = static_cast<std::ptrdiff_t>(from.bytesPerLine());
     int upperRow = -1;
     int lowerRow = -1;
-    const Tap* const columns = columns_.data() + x0;
     const std::uint16_t* const keep = columnKeep_.data() + static_cast<std::size_t>(x0) * 4;
     const std::uint16_t* const take = columnTake_.data() + static_cast<std::size_t>(x0) * 4;
     const auto across = [&](int row, std::vector<std::uint32_t>& out) {
-        const auto* in = reinterpret_cast<const std::uint32_t*>(from.constScanLine(row));
+        const auto* in = reinterpret_cast<const std::uint32_t*>(source + row * sourceStride);
+#if defined(MOFU_SCALING_SSE2)
+        if (source_.width() > 1) {
+            Across(in, columnPair_.data() + x0, keep, take, out.data(), width);
+            return;
+        }
+        // A picture one pixel wide: every column is that pixel.
+        std::fill_n(out.begin(), width, in[0]);
+#else
+        const Tap* const columns = columns_.data() + x0;
         for (std::size_t x = 0; x < width; ++x) {
             firsts_[x] = in[columns[x].first];
             seconds_[x] = in[columns[x].second];
         }
         MixColumns(firsts_.data(), seconds_.data(), keep, take, out.data(), width);
+#endif
     };
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const Tap& row = rows_[static_cast<std::size_t>(y)];

@@ -59,11 +59,14 @@ class SharpScale {
     std::vector<Tap> rows_;
     std::vector<std::pair<int, int>> columnReaders_;
     std::vector<std::pair<int, int>> rowReaders_;
-    // Every column's weights for its second source pixel and its first, once per channel.
+    // Every column's pair of neighbouring source pixels (the first's index), and its weights
+    // for the second and the first, once per channel.
+    std::vector<std::int32_t> columnPair_;
     std::vector<std::uint16_t> columnKeep_;
     std::vector<std::uint16_t> columnTake_;
-    // Two source rows already scaled across, and a row's first and second source pixels of
-    // every column; reused from one present to the next.
+    // Two source rows already scaled across (a whole factor's row enlarged: the first), and
+    // (without SSE2) a row's first and second source pixels of every column; reused from one
+    // present to the next.
     mutable std::vector<std::uint32_t> upper_;
     mutable std::vector<std::uint32_t> lower_;
     mutable std::vector<std::uint32_t> firsts_;

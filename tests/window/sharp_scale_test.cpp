@@ -145,6 +145,67 @@ class SharpScaleTest : public QObject {
             }
         }
     }
+
+    // The pixels themselves, pinned: the same on every machine and on both the SSE2 path and
+    // the plain one (this test runs on each), whatever instructions made them.
+    void thePixelsAreTheSameEverywhere_data() {
+        QTest::addColumn<QSize>("target");
+        QTest::addColumn<quint64>("digest");
+        QTest::newRow("1.1") << QSize(317, 282) << Q_UINT64_C(16902336877780074741);
+        QTest::newRow("1.25") << QSize(360, 320) << Q_UINT64_C(7163051546988719507);
+        QTest::newRow("1.5") << QSize(432, 384) << Q_UINT64_C(12396111354953509187);
+        QTest::newRow("2") << QSize(576, 512) << Q_UINT64_C(16699632563677951017);
+        QTest::newRow("2.5") << QSize(720, 640) << Q_UINT64_C(14255626332905468605);
+        QTest::newRow("3") << QSize(864, 768) << Q_UINT64_C(762693974129843842);
+    }
+    void thePixelsAreTheSameEverywhere() {
+        QFETCH(QSize, target);
+        QFETCH(quint64, digest);
+        const QImage shown = Scaled(Noise({288, 256}, 8), target);
+        quint64 hash = Q_UINT64_C(14695981039346656037);  // FNV-1a over the pixels, row by row
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                hash ^= shown.pixel(x, y);
+                hash *= Q_UINT64_C(1099511628211);
+            }
+        QCOMPARE(hash, digest);
+    }
+
+    // Any part of the output, whatever its edges (a repaint asks for the device pixels of
+    // logical ones), is the whole picture's there, and nothing outside it is written.
+    void scalingAnyAreaGivesThoseOutputsOnly() {
+        const QImage picture = Noise({288, 256}, 5);
+        QRandomGenerator random(6);
+        for (const QSize target : {QSize(576, 512), QSize(864, 768), QSize(1152, 1024),
+                                   QSize(360, 320), QSize(432, 384)}) {
+            const SharpScale scale(picture.size(), target);
+            const QImage whole = Scaled(picture, target);
+            for (int round = 0; round < 60; ++round) {
+                const QRect area(static_cast<int>(random.bounded(target.width())),
+                                 static_cast<int>(random.bounded(target.height())),
+                                 static_cast<int>(random.bounded(1, 100)),
+                                 static_cast<int>(random.bounded(1, 8)));
+                QImage shown(target, QImage::Format_RGB32);
+                shown.fill(Qt::magenta);
+                scale.Scale(picture, shown, area);
+                for (int y = 0; y < target.height(); ++y)
+                    for (int x = 0; x < target.width(); ++x) {
+                        const QRgb wanted =
+                            area.contains(x, y) ? whole.pixel(x, y) : QColor(Qt::magenta).rgb();
+                        if (shown.pixel(x, y) != wanted)
+                            QFAIL(qPrintable(QStringLiteral("%1x%2: output %3,%4 of %5,%6 %7x%8")
+                                                 .arg(target.width())
+                                                 .arg(target.height())
+                                                 .arg(x)
+                                                 .arg(y)
+                                                 .arg(area.x())
+                                                 .arg(area.y())
+                                                 .arg(area.width())
+                                                 .arg(area.height())));
+                    }
+            }
+        }
+    }
 };
 
 QTEST_MAIN(SharpScaleTest)
