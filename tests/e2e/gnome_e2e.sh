@@ -53,6 +53,7 @@ stop_all() {
         kill -KILL "$p" 2>/dev/null || true
         wait "$p" 2>/dev/null || true
     done
+    [ -z "${MOFU_E2E_KEEP:-}" ] || cp "$log" "$workdir/mutter.log" "$MOFU_E2E_KEEP/" 2>/dev/null || true
     rm -rf "$workdir"
 }
 cleanup_game() { if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; }
@@ -74,8 +75,30 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 # configuration folder. Fractional scales are offered with mutter's framebuffer scaling only.
 export GSETTINGS_BACKEND=keyfile
 # Windows open without mutter's fade: a picture shows a window whole or not at all.
-printf "[org/gnome/mutter]\nexperimental-features=['scale-monitor-framebuffer']\n%s\n%s\n" \
-    "[org/gnome/desktop/interface]" "enable-animations=false" >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
+# Keys do not repeat: the test holds a key until its effect shows, which on a busy machine
+# can take longer than the repeat's delay.
+printf "[org/gnome/mutter]\nexperimental-features=['scale-monitor-framebuffer']\n%s\n%s\n%s\n%s\n" \
+    "[org/gnome/desktop/interface]" "enable-animations=false" \
+    "[org/gnome/desktop/peripherals/keyboard]" "repeat=false" >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
+# The virtual monitor at its scale from the start, in mutter's own store of monitor
+# configurations: a change of scale later sets the monitor up anew, which ends a screencast
+# and on a busy machine can leave a new one without a picture for many seconds.
+cat >"$XDG_CONFIG_HOME/monitors.xml" <<EOF
+<monitors version="2">
+  <configuration>
+    <logicalmonitor>
+      <x>0</x><y>0</y><scale>$scale</scale><primary>yes</primary>
+      <monitor>
+        <monitorspec>
+          <connector>Meta-0</connector><vendor>MetaVendor</vendor>
+          <product>MetaVirtualMonitor</product><serial>0x00</serial>
+        </monitorspec>
+        <mode><width>1920</width><height>1080</height><rate>60.000</rate></mode>
+      </monitor>
+    </logicalmonitor>
+  </configuration>
+</monitors>
+EOF
 unset DISPLAY WAYLAND_DISPLAY XAUTHORITY
 
 # XWayland's sockets: a desktop's start-up makes their folder; a bare system (a build root with
@@ -204,6 +227,21 @@ if [ "$exact" != 0 ]; then
     fi
 fi
 
+# Whether the main window has the keyboard: on Wayland, the compositor's last keyboard enter
+# in the game's own record of the protocol (WAYLAND_DEBUG) was for the main window's surface.
+# Where the compositor gives the keyboard once a menu, a box or a window of the game closes is
+# its own choice, and a key sent while no surface of the game has it goes nowhere.
+keyboard_on_main() {
+    [ "$platform" = wayland ] || { echo yes; return; }
+    [ "$(/usr/bin/python3 "$e2e_dir/wayland_toplevels.py" keyboard "$log")" = "もふつみき" ] && echo yes
+}
+main_has_keyboard() {
+    wait_for_seconds 5 keyboard_on_main >/dev/null && return
+    # A click on the menu bar's empty end gives the main window the keyboard.
+    ask click $((bx + board_w - $(px 12))) $((by - $(px 10))) >/dev/null
+    wait_for keyboard_on_main >/dev/null ||
+        fail "the main window did not get the keyboard, even after a click on its menu bar: it is with $(/usr/bin/python3 "$e2e_dir/wayland_toplevels.py" keyboard "$log" || true)"
+}
 # Keys go to the window with the keyboard: a click on the board gives it that first.
 click_board() { ask click $((bx + $1)) $((by + $2)) >/dev/null; }
 click_board "$(px 8)" "$(px 8)"
@@ -228,10 +266,11 @@ monitor_shown() {
     read -r outside _ < <($board outside "$workdir/board.ppm" "$workdir/now.ppm" $frame_rect)
     [ "$outside" -gt 20000 ] || [ "$(covered "$workdir/now.ppm")" -gt 2000 ] && echo yes
 }
-# Ctrl+D, sent again while no monitor comes: a key sent while the keyboard is on its way to a
-# window is lost.
-open_monitor() { ask key ctrl+d >/dev/null; wait_for_seconds 5 monitor_shown; }
-wait_for_seconds 30 open_monitor >/dev/null || fail "Ctrl+D opened no monitor"
+# Ctrl+D once the main window has the keyboard (a key sent while the keyboard is on its way to
+# a window is lost).
+main_has_keyboard
+ask key ctrl+d >/dev/null
+wait_for monitor_shown >/dev/null || fail "Ctrl+D opened no monitor"
 elapsed "the monitor open"
 
 # The monitor is the main window's own: on Wayland a toplevel with a parent (which the shell
@@ -253,15 +292,31 @@ if [ "$(covered "$workdir/now.ppm")" -lt 2000 ]; then
     read -r _ mx my mw _ < <($board outside "$workdir/board.ppm" "$workdir/now.ppm" $frame_rect)
     # Its top edge may lie beside the main window's.
     my=$($board top "$workdir/board.ppm" "$workdir/now.ppm" $((mx + mw / 2)) "$my")
+    # Qt draws the title bars here: a press there makes the game ask the compositor to move
+    # the window, and mutter takes that only while the button is still down. The button is
+    # held until the game has asked (its record of the protocol shows the request) and the
+    # window shows over the board, so that a busy game cannot read the press too late.
+    moves_asked() { grep -c -E -- '-> xdg_toplevel[@#][0-9]+\.move\(' "$log" || true; }
+    asked=$(moves_asked)
     ask move $((mx + mw / 2)) $((my + $(px 12))) >/dev/null
     ask button 1 1 >/dev/null
+    move_asked() { [ "$(moves_asked)" -gt "$asked" ] && echo yes; }
+    [ "$platform" != wayland ] || wait_for move_asked >/dev/null ||
+        fail "a press on the monitor's title bar at $((mx + mw / 2)),$((my + $(px 12))) made the game ask for no move"
+    to_x=$((bx + board_w / 2)) to_y=$((by + board_h / 3))
     for step in 1 2 3 4 5 6 7 8; do
-        ask move $((mx + mw / 2 + (bx + board_w / 2 - mx - mw / 2) * step / 8)) \
-            $((my + $(px 12) + (by + board_h / 3 - my - $(px 12)) * step / 8)) >/dev/null
+        ask move $((mx + mw / 2 + (to_x - mx - mw / 2) * step / 8)) \
+            $((my + $(px 12) + (to_y - my - $(px 12)) * step / 8)) >/dev/null
     done
-    ask button 1 0 >/dev/null
-    over_board() { settled now >/dev/null && [ "$(covered "$workdir/now.ppm")" -gt 2000 ] && echo yes; }
+    # The compositor moves the window at the pointer's motions once it has taken the move: the
+    # pointer goes on moving by a pixel there until the window shows over the board.
+    over_board() {
+        ask move $((to_x + SECONDS % 2)) "$to_y" >/dev/null
+        settled now >/dev/null && [ "$(covered "$workdir/now.ppm")" -gt 2000 ] && echo yes
+    }
     wait_for over_board >/dev/null || fail "the monitor could not be dragged over the board"
+    ask button 1 0 >/dev/null
+    wait_for settled now >/dev/null || fail "the pictures did not settle once the monitor was let go"
 fi
 cp "$workdir/now.ppm" "$workdir/with-monitor.ppm"
 hidden=$(covered "$workdir/with-monitor.ppm")
@@ -292,31 +347,31 @@ menu_shown() {
         $((bx + $(px 2))) $((by + $(px 2))) "$(px 100)" "$(px 40)")
     [ "$count" -gt 200 ] && echo yes
 }
-# Opens the menu by Alt and its letter and, once it shows, types the rest of the keys, each
-# once the last one has changed the picture (a submenu is a window of its own, which a key
-# must not overtake). On Wayland the menu takes a round trip to the compositor, and the
-# keyboard comes to a window a moment after a click: a lost Alt key is sent again.
+# Opens the menu by Alt and its letter once the main window has the keyboard, then types the
+# rest of the keys, each once the last one has changed the picture (a submenu is a window of
+# its own, which a key must not overtake). Each key is held until its effect shows, as a hand
+# holds it: a menu on Wayland grabs the keyboard naming the key press that opened it, and
+# mutter 48 refuses (closes at once) a menu whose key was already let go, which a press and
+# release sent together would be by the time a busy game reads them. The session's keys do
+# not repeat, so a held key acts once.
 picture_changed() {
     shot now
     read -r count _ < <($board changed "$workdir/$1.ppm" "$workdir/now.ppm")
     [ "$count" -gt 30 ] && echo yes
 }
 menu() {
-    local key opened=
+    local key
     shot menu-before
-    for attempt in 1 2 3; do
-        # Once a key has been lost, a click on the menu bar's empty end gives the main window
-        # the keyboard (mutter need not give it back when a menu closes).
-        [ "$attempt" = 1 ] || ask click $((bx + board_w - $(px 12))) $((by - $(px 10))) >/dev/null
-        ask key "alt+$1" >/dev/null
-        if wait_for_seconds 5 menu_shown menu-before >/dev/null; then opened=yes; break; fi
-    done
-    [ -n "$opened" ] || fail "Alt+$1 opened no menu"
+    main_has_keyboard
+    ask press "alt+$1" >/dev/null
+    wait_for menu_shown menu-before >/dev/null || fail "Alt+$1 opened no menu"
+    ask release "alt+$1" >/dev/null
     shift
     for key in "$@"; do
         cp "$workdir/now.ppm" "$workdir/menu-before.ppm"
-        ask key "$key" >/dev/null
+        ask press "$key" >/dev/null
         wait_for picture_changed menu-before >/dev/null || fail "the key $key in the menu changed nothing"
+        ask release "$key" >/dev/null
     done
 }
 menu g
@@ -327,8 +382,9 @@ echo "the monitor stays above the main window, over $hidden of the board's pixel
 # Escape closes the menu, Ctrl+D the monitor again: the whole board shows.
 ask key Escape >/dev/null
 board_uncovered() { settled now >/dev/null && [ "$(covered "$workdir/now.ppm")" -lt 50 ] && echo yes; }
-close_monitor() { ask key ctrl+d >/dev/null; wait_for_seconds 5 board_uncovered; }
-wait_for_seconds 30 close_monitor >/dev/null || fail "Ctrl+D did not close the monitor"
+main_has_keyboard
+ask key ctrl+d >/dev/null
+wait_for board_uncovered >/dev/null || fail "Ctrl+D did not close the monitor"
 # Where the compositor gives the keyboard next is its own choice: a click gives it to the main
 # window again.
 click_board "$(px 8)" "$(px 8)"
