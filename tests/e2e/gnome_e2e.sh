@@ -53,7 +53,8 @@ stop_all() {
         kill -KILL "$p" 2>/dev/null || true
         wait "$p" 2>/dev/null || true
     done
-    [ -z "${MOFU_E2E_KEEP:-}" ] || cp "$log" "$workdir/mutter.log" "$MOFU_E2E_KEEP/" 2>/dev/null || true
+    [ -z "${MOFU_E2E_KEEP:-}" ] ||
+        cp "$workdir"/*.log "$MOFU_E2E_KEEP/" 2>/dev/null || true
     rm -rf "$workdir"
 }
 cleanup_game() { if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; }
@@ -63,7 +64,8 @@ fail() {
     [ -f "$log" ] && grep -v -E '^\[|^ *(->|<-) ' "$log" | sed 's/^/  mofu: /' >&2
     [ -f "$log" ] && /usr/bin/python3 "$e2e_dir/wayland_toplevels.py" list "$log" | sed 's/^/  toplevel: /' >&2
     sed 's/^/  mutter: /' "$workdir/mutter.log" >&2
-    [ -z "${MOFU_E2E_KEEP:-}" ] || cp "$workdir"/*.p?m "$log" "$MOFU_E2E_KEEP/"
+    [ -f "$workdir/session.log" ] && sed 's/^/  session: /' "$workdir/session.log" >&2
+    [ -z "${MOFU_E2E_KEEP:-}" ] || cp "$workdir"/*.p?m "$MOFU_E2E_KEEP/" 2>/dev/null || true
     exit 1
 }
 
@@ -111,15 +113,10 @@ pipewire >"$workdir/pipewire.log" 2>&1 &
 servers+=($!)
 wireplumber >"$workdir/wireplumber.log" 2>&1 &
 servers+=($!)
-mutter --headless --wayland --wayland-display=mofu-e2e --virtual-monitor 1920x1080 \
-    >"$workdir/mutter.log" 2>&1 &
-servers+=($!)
-mutter_pid=$!
 socket_ready() {
     kill -0 "$mutter_pid" 2>/dev/null || { echo ended; return; }
     [ -S "$XDG_RUNTIME_DIR/mofu-e2e" ] && echo ready
 }
-[ "$(wait_for socket_ready)" = ready ] || fail "mutter made no Wayland socket"
 # XWayland's display and its key, which mutter names in its log and keeps in the runtime folder.
 x_display() {
     local auth
@@ -128,11 +125,21 @@ x_display() {
     sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$workdir/mutter.log" | head -n 1 |
         sed "s|\$| $auth|"
 }
-read -r display auth < <(wait_for x_display) || fail "mutter started no XWayland"
-
-# The one client that holds the screencast and the input; its replies come one a line.
-coproc session { exec /usr/bin/python3 "$e2e_dir/mutter_session.py" "$scale" 2>"$workdir/session.log"; }
-session_pid=$session_PID
+# mutter, and the one client that holds its screencast and input (mutter_session.py, its
+# replies one a line), whose first reply says the screencast sends pictures.
+start_mutter() {
+    rm -f "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.* "$XDG_RUNTIME_DIR/mofu-e2e"
+    mutter --headless --wayland --wayland-display=mofu-e2e --virtual-monitor 1920x1080 \
+        >"$workdir/mutter.log" 2>&1 &
+    mutter_pid=$!
+    servers+=("$mutter_pid")
+    [ "$(wait_for socket_ready)" = ready ] || fail "mutter made no Wayland socket"
+    read -r display auth < <(wait_for x_display) || fail "mutter started no XWayland"
+    coproc session { exec /usr/bin/python3 "$e2e_dir/mutter_session.py" "$scale" 2>>"$workdir/session.log"; }
+    session_pid=$session_PID
+    # Up to five streams, in two sessions, each given ten seconds for its first picture.
+    read -r -t $((wait_limit * 2)) reply <&"${session[0]}" || fail "no screencast: $(cat "$workdir/session.log")"
+}
 ask() {
     local reply
     echo "$*" >&"${session[1]}"
@@ -140,7 +147,21 @@ ask() {
     [ "${reply%% *}" = ok ] || fail "mutter_session.py: $* -> $reply"
     echo "${reply#ok}"
 }
-read -r -t "$wait_limit" reply <&"${session[0]}" || fail "no screencast: $(cat "$workdir/session.log")"
+# mutter 48 at a fractional scale, on a busy machine, can start with a screencast that sends
+# no picture to any stream or session at all (seen in about one start of four). That is before
+# the game starts: mutter is started again, once or twice.
+for start_attempt in 1 2 3; do
+    start_mutter
+    [ "${reply%% *}" != ok ] || break
+    case "$reply" in
+        "error the screencast sent no picture"*) [ "$start_attempt" -lt 3 ] || break ;;
+        *) break ;;
+    esac
+    echo "mutter's screencast sent no picture ($reply): mutter started again"
+    kill "$session_pid" "$mutter_pid" 2>/dev/null || true
+    wait "$session_pid" "$mutter_pid" 2>/dev/null || true
+    session_pid=
+done
 [ "${reply%% *}" = ok ] || fail "no screencast at scale $scale: $reply"
 read -r screen_w screen_h <<<"${reply#ok }"
 [ "$screen_w" = 1920 ] && [ "$screen_h" = 1080 ] ||
@@ -289,24 +310,38 @@ fi
 
 # Over the board: where the compositor opened it elsewhere, it is dragged there by its title bar.
 if [ "$(covered "$workdir/now.ppm")" -lt 2000 ]; then
-    read -r _ mx my mw _ < <($board outside "$workdir/board.ppm" "$workdir/now.ppm" $frame_rect)
-    # Its top edge may lie beside the main window's.
-    my=$($board top "$workdir/board.ppm" "$workdir/now.ppm" $((mx + mw / 2)) "$my")
     # Qt draws the title bars here: a press there makes the game ask the compositor to move
     # the window, and mutter takes that only while the button is still down. The button is
     # held until the game has asked (its record of the protocol shows the request) and the
     # window shows over the board, so that a busy game cannot read the press too late.
     moves_asked() { grep -c -E -- '-> xdg_toplevel[@#][0-9]+\.move\(' "$log" || true; }
-    asked=$(moves_asked)
-    ask move $((mx + mw / 2)) $((my + $(px 12))) >/dev/null
-    ask button 1 1 >/dev/null
-    move_asked() { [ "$(moves_asked)" -gt "$asked" ] && echo yes; }
-    [ "$platform" != wayland ] || wait_for move_asked >/dev/null ||
-        fail "a press on the monitor's title bar at $((mx + mw / 2)),$((my + $(px 12))) made the game ask for no move"
+    move_asked() { [ "$(moves_asked)" -gt "$1" ] && echo yes; }
+    # Pressed on the title bar where a settled picture shows it. A new window can still move
+    # as mutter places it: where the game asked for no move, the press met something else,
+    # so the button is let go and the title bar looked for again.
+    press_title_bar() {
+        local mx my mw x y asked
+        settled now >/dev/null || return 1
+        read -r _ mx my mw _ < <($board outside "$workdir/board.ppm" "$workdir/now.ppm" $frame_rect)
+        [ -n "$mw" ] || return 1
+        # Its top edge may lie beside the main window's.
+        my=$($board top "$workdir/board.ppm" "$workdir/now.ppm" $((mx + mw / 2)) "$my")
+        x=$((mx + mw / 2)) y=$((my + $(px 12)))
+        asked=$(moves_asked)
+        ask move "$x" "$y" >/dev/null
+        ask button 1 1 >/dev/null
+        if [ "$platform" != wayland ] || wait_for_seconds 5 move_asked "$asked" >/dev/null; then
+            echo "$x $y"
+            return
+        fi
+        ask button 1 0 >/dev/null
+        return 1
+    }
+    read -r from_x from_y < <(wait_for press_title_bar) ||
+        fail "no press on the monitor's title bar made the game ask for a move"
     to_x=$((bx + board_w / 2)) to_y=$((by + board_h / 3))
     for step in 1 2 3 4 5 6 7 8; do
-        ask move $((mx + mw / 2 + (to_x - mx - mw / 2) * step / 8)) \
-            $((my + $(px 12) + (to_y - my - $(px 12)) * step / 8)) >/dev/null
+        ask move $((from_x + (to_x - from_x) * step / 8)) $((from_y + (to_y - from_y) * step / 8)) >/dev/null
     done
     # The compositor moves the window at the pointer's motions once it has taken the move: the
     # pointer goes on moving by a pixel there until the window shows over the board.
@@ -405,6 +440,22 @@ wait_for board_empty >/dev/null || fail "Game > Start showed no empty board"
 cp "$workdir/now.ppm" "$workdir/empty.ppm"
 elapsed "a two-player game started"
 
+# A click drops into the column the cursor marks, which follows the pointer's motions: the
+# pointer is moved over the column until the cursor shows there (a motion the game has not
+# read yet cannot move it, nor one that only brought the pointer into the window), then
+# pressed and let go.
+click_column() {
+    local x=$((bx + $(px $((32 * $1 + 16))))) y=$((by + $(px 112)))
+    cursor_in_column() {
+        ask move $((x + SECONDS % 2)) "$y" >/dev/null
+        shot now
+        [ "$($board cursor "$workdir/now.ppm" "$bx" "$by" "$scale" "$workdir/tiles.png" "$1" | cut -d' ' -f1)" = cursor ] && echo yes
+    }
+    wait_for cursor_in_column "$1" >/dev/null ||
+        fail "the pointer over column $1 showed no cursor there: $($board cursor "$workdir/now.ppm" "$bx" "$by" "$scale" "$workdir/tiles.png" "$1")"
+    ask button 1 1 >/dev/null
+    ask button 1 0 >/dev/null
+}
 # Drops by clicks, each waited for until its piece rests in the lowest free cell of the column:
 # four in column 1 for the first player.
 declare -A height
@@ -412,7 +463,7 @@ drop() {
     local column=$1 row side
     row=$((6 - ${height[$column]:-0}))
     side=$(( ${drops:-0} % 2 + 1 ))
-    ask click $((bx + $(px $((32 * column + 16))))) $((by + $(px 112))) >/dev/null
+    click_column "$column"
     landed() {
         shot now
         local found
@@ -425,8 +476,8 @@ drop() {
     drops=$(( ${drops:-0} + 1 ))
 }
 for column in 2 1 2 1 2 1 6; do drop "$column"; done
+click_column 1
 cp "$workdir/now.ppm" "$workdir/before.ppm"
-ask click $((bx + $(px $((32 * 1 + 16))))) $((by + $(px 112))) >/dev/null
 # The result box: a window of its own, the main window's child.
 box_shown() {
     if [ "$platform" = wayland ]; then

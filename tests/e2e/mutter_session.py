@@ -104,6 +104,9 @@ class Session:
             reason = self.start_caster()
             if reason is None:
                 return
+            # For the test's report of a failure: what each attempt met.
+            print(f"screencast attempt {attempt + 1} (node {self.node}): {reason}",
+                  file=sys.stderr, flush=True)
         raise RuntimeError(f"the screencast sent no picture: {reason}")
 
     def start_caster(self):

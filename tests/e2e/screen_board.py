@@ -20,6 +20,10 @@ ImageMagick reads.
       colours least), and with the same pixels of the cell in the picture EMPTY of the empty
       board: a piece is far nearer the tile than the empty cell, however the compositor has
       scaled it.
+  screen_board.py cursor SCREEN X Y SCALE SHEET COLUMN
+      prints "cursor DIFFERENCE" when the top row of COLUMN shows the column cursor, else
+      "none DIFFERENCE": where the SHEET's cursor tile differs from its empty cell, nearest-
+      neighbour scaled, the cell is far nearer the cursor than the empty cell
   screen_board.py alike SCREEN X Y SCALE
       prints the largest mean difference between the cells of rows 2-6: 0 (or nearly, when
       scaled once more) on an empty board
@@ -40,6 +44,7 @@ import numpy
 CELL = 32
 MASK = (0, 128, 128)
 SIDES = ((0, 1, 2), (3, 4, 5))  # the animation frames of each side's piece
+EMPTY_TILE, CURSOR_TILE = 6, 7
 
 
 def load(path):
@@ -126,6 +131,29 @@ def piece(screen, empty, x, y, scale, sheet, column, row):
     print(f"piece {side} {d:.1f} {from_empty:.1f}" if found else f"none {d:.1f} {from_empty:.1f}")
 
 
+def cursor(screen, x, y, scale, sheet, column):
+    cx, cy, w, h = cell_box(x, y, scale, column, 1)
+    shown = screen[cy:cy + h, cx:cx + w]
+    ys = numpy.minimum((numpy.arange(h) / scale).astype(int), CELL - 1)
+    xs = numpy.minimum((numpy.arange(w) / scale).astype(int), CELL - 1)
+    tiles = [sheet[:, CELL * t:CELL * (t + 1)][ys][:, xs] for t in (EMPTY_TILE, CURSOR_TILE)]
+    empty, mark = tiles
+    # The cursor is drawn over the empty cell: its own opaque pixels that differ from the
+    # cell's, 2 physical pixels away from where they stop (where scaling mixes colours).
+    differ = ~numpy.all(mark == MASK, axis=2) & (numpy.abs(mark - empty).max(axis=2) > 40)
+    inner = differ.copy()
+    for dy in (-2, -1, 0, 1, 2):
+        for dx in (-2, -1, 0, 1, 2):
+            inner &= numpy.roll(numpy.roll(differ, dy, 0), dx, 1)
+    inner[:2, :] = inner[-2:, :] = inner[:, :2] = inner[:, -2:] = False
+    if inner.sum() < 8:
+        inner = differ
+    d = numpy.abs(shown[inner] - mark[inner]).mean()
+    from_empty = numpy.abs(shown[inner] - empty[inner]).mean()
+    found = d < 30 and 3 * d < from_empty
+    print(f"cursor {d:.1f} {from_empty:.1f}" if found else f"none {d:.1f} {from_empty:.1f}")
+
+
 def alike(screen, x, y, scale):
     cells = []
     for row in range(2, 7):
@@ -176,6 +204,9 @@ def main(args):
     elif args[0] == "piece":
         piece(load(args[1]), load(args[2]), int(args[3]), int(args[4]), float(args[5]),
               load(args[6]), int(args[7]), int(args[8]))
+    elif args[0] == "cursor":
+        cursor(load(args[1]), int(args[2]), int(args[3]), float(args[4]), load(args[5]),
+               int(args[6]))
     elif args[0] == "alike":
         alike(load(args[1]), int(args[2]), int(args[3]), float(args[4]))
     elif args[0] == "changed":
