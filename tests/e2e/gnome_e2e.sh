@@ -23,13 +23,6 @@ for tool in mutter Xwayland pipewire wireplumber gst-launch-1.0 dbus-run-session
 done
 gst-inspect-1.0 pipewiresrc >/dev/null 2>&1 || skip "GStreamer has no pipewiresrc (gstreamer1.0-pipewire)"
 /usr/bin/python3 -c 'import dbus, gi, numpy' 2>/dev/null || skip "python3-dbus, python3-gi or python3-numpy missing"
-# On a busy machine this test is not yet reliable: through mutter's remote desktop a click
-# can be lost or a drag not taken, mutter 43's screencast can send no picture for ten seconds
-# and more after the monitor's scale changes, and on mutter 48 also after a while of play.
-# Until those are found it runs only when asked for.
-[ -n "${MOFU_E2E_GNOME:-}" ] ||
-    skip "not yet reliable on a busy machine (mutter's remote desktop can lose a click or a drag, its screencast can stop sending pictures); MOFU_E2E_GNOME=1 runs it"
-
 # A session bus of the test's own, with everything that finds its settings and state through
 # the environment pointed into the test's folder: the user's own are never read or written.
 if [ -z "${MOFU_GNOME_E2E_SESSION:-}" ]; then
@@ -111,8 +104,18 @@ fi
 
 pipewire >"$workdir/pipewire.log" 2>&1 &
 servers+=($!)
+pipewire_pid=$!
+# WirePlumber links the screencast's stream to its reader. Started before PipeWire has made its
+# socket (a busy machine) it ends at once ("Failed to connect to PipeWire"), and then no stream
+# ever sends a picture: it starts once the socket is there.
+pipewire_ready() {
+    kill -0 "$pipewire_pid" 2>/dev/null || { echo ended; return; }
+    [ -S "$XDG_RUNTIME_DIR/pipewire-0" ] && echo ready
+}
+[ "$(wait_for pipewire_ready)" = ready ] || fail "PipeWire made no socket: $(cat "$workdir/pipewire.log")"
 wireplumber >"$workdir/wireplumber.log" 2>&1 &
 servers+=($!)
+wireplumber_pid=$!
 socket_ready() {
     kill -0 "$mutter_pid" 2>/dev/null || { echo ended; return; }
     [ -S "$XDG_RUNTIME_DIR/mofu-e2e" ] && echo ready
@@ -128,7 +131,6 @@ x_display() {
 # mutter, and the one client that holds its screencast and input (mutter_session.py, its
 # replies one a line), whose first reply says the screencast sends pictures.
 start_mutter() {
-    rm -f "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.* "$XDG_RUNTIME_DIR/mofu-e2e"
     mutter --headless --wayland --wayland-display=mofu-e2e --virtual-monitor 1920x1080 \
         >"$workdir/mutter.log" 2>&1 &
     mutter_pid=$!
@@ -147,21 +149,8 @@ ask() {
     [ "${reply%% *}" = ok ] || fail "mutter_session.py: $* -> $reply"
     echo "${reply#ok}"
 }
-# mutter 48 at a fractional scale, on a busy machine, can start with a screencast that sends
-# no picture to any stream or session at all (seen in about one start of four). That is before
-# the game starts: mutter is started again, once or twice.
-for start_attempt in 1 2 3; do
-    start_mutter
-    [ "${reply%% *}" != ok ] || break
-    case "$reply" in
-        "error the screencast sent no picture"*) [ "$start_attempt" -lt 3 ] || break ;;
-        *) break ;;
-    esac
-    echo "mutter's screencast sent no picture ($reply): mutter started again"
-    kill "$session_pid" "$mutter_pid" 2>/dev/null || true
-    wait "$session_pid" "$mutter_pid" 2>/dev/null || true
-    session_pid=
-done
+start_mutter
+kill -0 "$wireplumber_pid" 2>/dev/null || fail "WirePlumber ended: $(cat "$workdir/wireplumber.log")"
 [ "${reply%% *}" = ok ] || fail "no screencast at scale $scale: $reply"
 read -r screen_w screen_h <<<"${reply#ok }"
 [ "$screen_w" = 1920 ] && [ "$screen_h" = 1080 ] ||
