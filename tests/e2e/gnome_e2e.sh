@@ -426,7 +426,6 @@ board_empty() {
         $((board_w * board_h / 2)) ] && echo yes
 }
 wait_for board_empty >/dev/null || fail "Game > Start showed no empty board"
-cp "$workdir/now.ppm" "$workdir/empty.ppm"
 elapsed "a two-player game started"
 
 # A click drops into the column the cursor marks, which follows the pointer's motions: the
@@ -438,10 +437,10 @@ click_column() {
     cursor_in_column() {
         ask move $((x + SECONDS % 2)) "$y" >/dev/null
         shot now
-        [ "$($board cursor "$workdir/now.ppm" "$bx" "$by" "$scale" "$workdir/tiles.png" "$1" | cut -d' ' -f1)" = cursor ] && echo yes
+        $board cursor "$workdir/now.ppm" "$bx" "$by" "$scale" "$workdir/tiles.png" "$1"
     }
     wait_for cursor_in_column "$1" >/dev/null ||
-        fail "the pointer over column $1 showed no cursor there: $($board cursor "$workdir/now.ppm" "$bx" "$by" "$scale" "$workdir/tiles.png" "$1")"
+        fail "the pointer over column $1 showed no cursor there: the cell shows $($board cell "$workdir/now.ppm" "$bx" "$by" "$scale" "$workdir/tiles.png" "$1" 1)"
     ask button 1 1 >/dev/null
     ask button 1 0 >/dev/null
 }
@@ -456,11 +455,11 @@ drop() {
     landed() {
         shot now
         local found
-        found=$($board piece "$workdir/now.ppm" "$workdir/empty.ppm" "$bx" "$by" "$scale" "$workdir/tiles.png" "$column" "$row")
+        found=$($board cell "$workdir/now.ppm" "$bx" "$by" "$scale" "$workdir/tiles.png" "$column" "$row")
         [ "$(cut -d' ' -f1-2 <<<"$found")" = "piece $side" ] && echo "$found"
     }
     wait_for landed >/dev/null ||
-        fail "a click in column $column drew no piece of player $side in row $row: $($board piece "$workdir/now.ppm" "$workdir/empty.ppm" "$bx" "$by" "$scale" "$workdir/tiles.png" "$column" "$row")"
+        fail "a click in column $column drew no piece of player $side in row $row: $($board cell "$workdir/now.ppm" "$bx" "$by" "$scale" "$workdir/tiles.png" "$column" "$row")"
     height[$column]=$((${height[$column]:-0} + 1))
     drops=$(( ${drops:-0} + 1 ))
 }
