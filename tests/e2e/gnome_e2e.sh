@@ -201,7 +201,15 @@ elapsed "board at $bx,$by (physical pixels), mean difference $difference,"
 # a little with what lies around; a board a pixel short shows the desktop there).
 if grep -q 'xdg_toplevel' "$log"; then platform=wayland; else platform=xcb; fi
 echo "the game runs on $platform"
-# Pixel for pixel, with screen_e2e.sh's tolerance.
+# Pixel for pixel, with screen_e2e.sh's tolerance. At a whole scale it is so once the game's
+# last picture of the board shows: on a busy machine the pictures can settle on an earlier
+# one first, so that one is waited for (and its absence then reported below).
+board_exact() {
+    settled board >/dev/null || return 1
+    convert "$workdir/board.ppm" -crop "${board_w}x$board_h+$bx+$by" +repage "$workdir/shown.png"
+    [ "$(compare -metric AE -fuzz 2% "$workdir/expected.png" "$workdir/shown.png" null: 2>&1 || true)" = 0 ] && echo yes
+}
+[ "$factor" != "${scale}00" ] || wait_for board_exact >/dev/null || true
 convert "$workdir/board.ppm" -crop "${board_w}x$board_h+$bx+$by" +repage "$workdir/shown.png"
 exact=$(compare -metric AE -fuzz 2% "$workdir/expected.png" "$workdir/shown.png" null: 2>&1 || true)
 echo "pixels that differ from the game's own scaling: $exact"
