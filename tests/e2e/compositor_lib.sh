@@ -1,6 +1,6 @@
 # Helpers of the tests inside a real desktop's compositor, where the board is seen in the
 # output's physical pixels, at any scale; sourced after e2e_lib.sh. The caller defines:
-#   board_shot FILE        writes the board's physical pixels ($board_w x $board_h) as raw RGB
+#   board_shot FILE        writes the board's physical pixels ($board_w x $board_h) as PPM
 #   click_board X Y        clicks the board at that physical point of the board
 #   result_box             prints something once the result box shows
 # and sets board_w and board_h.
@@ -27,17 +27,16 @@ picture_distance() {
 }
 near_enough() { awk -v d="$1" 'BEGIN { exit !(d != "" && d < 0.05) }'; }
 
-# The tile sheet beside the program, as raw RGB, for scaled_board.py.
-tile_sheet() {
-    [ -s "$workdir/tiles.rgb" ] ||
-        convert "${data:-$(dirname "$(readlink -f "$program")")}/mofupatn.bmp" "rgb:$workdir/tiles.rgb"
-    echo "$workdir/tiles.rgb"
-}
+# The tile sheet beside the program, for screen_board.py.
+tile_sheet() { echo "${data:-$(dirname "$(readlink -f "$program")")}/mofupatn.bmp"; }
+# The board's cells read from its picture (screen_board.py, as the GNOME test reads them), the
+# board at the scale its width says.
 board_says() {
-    local what=$1
+    local what=$1 scale
     shift
-    board_shot "$workdir/board.rgb" &&
-        /usr/bin/python3 "$e2e_dir/scaled_board.py" "$what" "$workdir/board.rgb" "$board_w" "$board_h" "$(tile_sheet)" "$@"
+    scale=$(awk -v w="$board_w" 'BEGIN { printf "%.9g", w / 288 }')
+    board_shot "$workdir/board.ppm" &&
+        /usr/bin/python3 "$e2e_dir/screen_board.py" "$what" "$workdir/board.ppm" 0 0 "$scale" "$(tile_sheet)" "$@"
 }
 board_empty() { board_says empty; }
 cursor_in() { board_says cursor "$1"; }

@@ -23,13 +23,6 @@ for tool in mutter Xwayland pipewire wireplumber gst-launch-1.0 dbus-run-session
 done
 gst-inspect-1.0 pipewiresrc >/dev/null 2>&1 || skip "GStreamer has no pipewiresrc (gstreamer1.0-pipewire)"
 /usr/bin/python3 -c 'import dbus, gi, numpy' 2>/dev/null || skip "python3-dbus, python3-gi or python3-numpy missing"
-# On a busy machine this test is not yet reliable: through mutter's remote desktop a click
-# can be lost or a drag not taken, mutter 43's screencast can send no picture for ten seconds
-# and more after the monitor's scale changes, and on mutter 48 also after a while of play.
-# Until those are found it runs only when asked for.
-[ -n "${MOFU_E2E_GNOME:-}" ] ||
-    skip "not yet reliable on a busy machine (mutter's remote desktop can lose a click or a drag, its screencast can stop sending pictures); MOFU_E2E_GNOME=1 runs it"
-
 # A session bus of the test's own, with everything that finds its settings and state through
 # the environment pointed into the test's folder: the user's own are never read or written.
 if [ -z "${MOFU_GNOME_E2E_SESSION:-}" ]; then
@@ -53,6 +46,8 @@ stop_all() {
         kill -KILL "$p" 2>/dev/null || true
         wait "$p" 2>/dev/null || true
     done
+    [ -z "${MOFU_E2E_KEEP:-}" ] ||
+        cp "$workdir"/*.log "$MOFU_E2E_KEEP/" 2>/dev/null || true
     rm -rf "$workdir"
 }
 cleanup_game() { if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; }
@@ -62,7 +57,8 @@ fail() {
     [ -f "$log" ] && grep -v -E '^\[|^ *(->|<-) ' "$log" | sed 's/^/  mofu: /' >&2
     [ -f "$log" ] && /usr/bin/python3 "$e2e_dir/wayland_toplevels.py" list "$log" | sed 's/^/  toplevel: /' >&2
     sed 's/^/  mutter: /' "$workdir/mutter.log" >&2
-    [ -z "${MOFU_E2E_KEEP:-}" ] || cp "$workdir"/*.p?m "$log" "$MOFU_E2E_KEEP/"
+    [ -f "$workdir/session.log" ] && sed 's/^/  session: /' "$workdir/session.log" >&2
+    [ -z "${MOFU_E2E_KEEP:-}" ] || cp "$workdir"/*.p?m "$MOFU_E2E_KEEP/" 2>/dev/null || true
     exit 1
 }
 
@@ -74,8 +70,30 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 # configuration folder. Fractional scales are offered with mutter's framebuffer scaling only.
 export GSETTINGS_BACKEND=keyfile
 # Windows open without mutter's fade: a picture shows a window whole or not at all.
-printf "[org/gnome/mutter]\nexperimental-features=['scale-monitor-framebuffer']\n%s\n%s\n" \
-    "[org/gnome/desktop/interface]" "enable-animations=false" >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
+# Keys do not repeat: the test holds a key until its effect shows, which on a busy machine
+# can take longer than the repeat's delay.
+printf "[org/gnome/mutter]\nexperimental-features=['scale-monitor-framebuffer']\n%s\n%s\n%s\n%s\n" \
+    "[org/gnome/desktop/interface]" "enable-animations=false" \
+    "[org/gnome/desktop/peripherals/keyboard]" "repeat=false" >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
+# The virtual monitor at its scale from the start, in mutter's own store of monitor
+# configurations: a change of scale later sets the monitor up anew, which ends a screencast
+# and on a busy machine can leave a new one without a picture for many seconds.
+cat >"$XDG_CONFIG_HOME/monitors.xml" <<EOF
+<monitors version="2">
+  <configuration>
+    <logicalmonitor>
+      <x>0</x><y>0</y><scale>$scale</scale><primary>yes</primary>
+      <monitor>
+        <monitorspec>
+          <connector>Meta-0</connector><vendor>MetaVendor</vendor>
+          <product>MetaVirtualMonitor</product><serial>0x00</serial>
+        </monitorspec>
+        <mode><width>1920</width><height>1080</height><rate>60.000</rate></mode>
+      </monitor>
+    </logicalmonitor>
+  </configuration>
+</monitors>
+EOF
 unset DISPLAY WAYLAND_DISPLAY XAUTHORITY
 
 # XWayland's sockets: a desktop's start-up makes their folder; a bare system (a build root with
@@ -86,17 +104,22 @@ fi
 
 pipewire >"$workdir/pipewire.log" 2>&1 &
 servers+=($!)
+pipewire_pid=$!
+# WirePlumber links the screencast's stream to its reader. Started before PipeWire has made its
+# socket (a busy machine) it ends at once ("Failed to connect to PipeWire"), and then no stream
+# ever sends a picture: it starts once the socket is there.
+pipewire_ready() {
+    kill -0 "$pipewire_pid" 2>/dev/null || { echo ended; return; }
+    [ -S "$XDG_RUNTIME_DIR/pipewire-0" ] && echo ready
+}
+[ "$(wait_for pipewire_ready)" = ready ] || fail "PipeWire made no socket: $(cat "$workdir/pipewire.log")"
 wireplumber >"$workdir/wireplumber.log" 2>&1 &
 servers+=($!)
-mutter --headless --wayland --wayland-display=mofu-e2e --virtual-monitor 1920x1080 \
-    >"$workdir/mutter.log" 2>&1 &
-servers+=($!)
-mutter_pid=$!
+wireplumber_pid=$!
 socket_ready() {
     kill -0 "$mutter_pid" 2>/dev/null || { echo ended; return; }
     [ -S "$XDG_RUNTIME_DIR/mofu-e2e" ] && echo ready
 }
-[ "$(wait_for socket_ready)" = ready ] || fail "mutter made no Wayland socket"
 # XWayland's display and its key, which mutter names in its log and keeps in the runtime folder.
 x_display() {
     local auth
@@ -105,11 +128,20 @@ x_display() {
     sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$workdir/mutter.log" | head -n 1 |
         sed "s|\$| $auth|"
 }
-read -r display auth < <(wait_for x_display) || fail "mutter started no XWayland"
-
-# The one client that holds the screencast and the input; its replies come one a line.
-coproc session { exec /usr/bin/python3 "$e2e_dir/mutter_session.py" "$scale" 2>"$workdir/session.log"; }
-session_pid=$session_PID
+# mutter, and the one client that holds its screencast and input (mutter_session.py, its
+# replies one a line), whose first reply says the screencast sends pictures.
+start_mutter() {
+    mutter --headless --wayland --wayland-display=mofu-e2e --virtual-monitor 1920x1080 \
+        >"$workdir/mutter.log" 2>&1 &
+    mutter_pid=$!
+    servers+=("$mutter_pid")
+    [ "$(wait_for socket_ready)" = ready ] || fail "mutter made no Wayland socket"
+    read -r display auth < <(wait_for x_display) || fail "mutter started no XWayland"
+    coproc session { exec /usr/bin/python3 "$e2e_dir/mutter_session.py" "$scale" 2>>"$workdir/session.log"; }
+    session_pid=$session_PID
+    # Up to five streams, in two sessions, each given ten seconds for its first picture.
+    read -r -t $((wait_limit * 2)) reply <&"${session[0]}" || fail "no screencast: $(cat "$workdir/session.log")"
+}
 ask() {
     local reply
     echo "$*" >&"${session[1]}"
@@ -117,7 +149,8 @@ ask() {
     [ "${reply%% *}" = ok ] || fail "mutter_session.py: $* -> $reply"
     echo "${reply#ok}"
 }
-read -r -t "$wait_limit" reply <&"${session[0]}" || fail "no screencast: $(cat "$workdir/session.log")"
+start_mutter
+kill -0 "$wireplumber_pid" 2>/dev/null || fail "WirePlumber ended: $(cat "$workdir/wireplumber.log")"
 [ "${reply%% *}" = ok ] || fail "no screencast at scale $scale: $reply"
 read -r screen_w screen_h <<<"${reply#ok }"
 [ "$screen_w" = 1920 ] && [ "$screen_h" = 1080 ] ||
@@ -168,7 +201,15 @@ elapsed "board at $bx,$by (physical pixels), mean difference $difference,"
 # a little with what lies around; a board a pixel short shows the desktop there).
 if grep -q 'xdg_toplevel' "$log"; then platform=wayland; else platform=xcb; fi
 echo "the game runs on $platform"
-# Pixel for pixel, with screen_e2e.sh's tolerance.
+# Pixel for pixel, with screen_e2e.sh's tolerance. At a whole scale it is so once the game's
+# last picture of the board shows: on a busy machine the pictures can settle on an earlier
+# one first, so that one is waited for (and its absence then reported below).
+board_exact() {
+    settled board >/dev/null || return 1
+    convert "$workdir/board.ppm" -crop "${board_w}x$board_h+$bx+$by" +repage "$workdir/shown.png"
+    [ "$(compare -metric AE -fuzz 2% "$workdir/expected.png" "$workdir/shown.png" null: 2>&1 || true)" = 0 ] && echo yes
+}
+[ "$factor" != "${scale}00" ] || wait_for board_exact >/dev/null || true
 convert "$workdir/board.ppm" -crop "${board_w}x$board_h+$bx+$by" +repage "$workdir/shown.png"
 exact=$(compare -metric AE -fuzz 2% "$workdir/expected.png" "$workdir/shown.png" null: 2>&1 || true)
 echo "pixels that differ from the game's own scaling: $exact"
@@ -204,6 +245,21 @@ if [ "$exact" != 0 ]; then
     fi
 fi
 
+# Whether the main window has the keyboard: on Wayland, the compositor's last keyboard enter
+# in the game's own record of the protocol (WAYLAND_DEBUG) was for the main window's surface.
+# Where the compositor gives the keyboard once a menu, a box or a window of the game closes is
+# its own choice, and a key sent while no surface of the game has it goes nowhere.
+keyboard_on_main() {
+    [ "$platform" = wayland ] || { echo yes; return; }
+    [ "$(/usr/bin/python3 "$e2e_dir/wayland_toplevels.py" keyboard "$log")" = "もふつみき" ] && echo yes
+}
+main_has_keyboard() {
+    wait_for_seconds 5 keyboard_on_main >/dev/null && return
+    # A click on the menu bar's empty end gives the main window the keyboard.
+    ask click $((bx + board_w - $(px 12))) $((by - $(px 10))) >/dev/null
+    wait_for keyboard_on_main >/dev/null ||
+        fail "the main window did not get the keyboard, even after a click on its menu bar: it is with $(/usr/bin/python3 "$e2e_dir/wayland_toplevels.py" keyboard "$log" || true)"
+}
 # Keys go to the window with the keyboard: a click on the board gives it that first.
 click_board() { ask click $((bx + $1)) $((by + $2)) >/dev/null; }
 click_board "$(px 8)" "$(px 8)"
@@ -228,10 +284,11 @@ monitor_shown() {
     read -r outside _ < <($board outside "$workdir/board.ppm" "$workdir/now.ppm" $frame_rect)
     [ "$outside" -gt 20000 ] || [ "$(covered "$workdir/now.ppm")" -gt 2000 ] && echo yes
 }
-# Ctrl+D, sent again while no monitor comes: a key sent while the keyboard is on its way to a
-# window is lost.
-open_monitor() { ask key ctrl+d >/dev/null; wait_for_seconds 5 monitor_shown; }
-wait_for_seconds 30 open_monitor >/dev/null || fail "Ctrl+D opened no monitor"
+# Ctrl+D once the main window has the keyboard (a key sent while the keyboard is on its way to
+# a window is lost).
+main_has_keyboard
+ask key ctrl+d >/dev/null
+wait_for monitor_shown >/dev/null || fail "Ctrl+D opened no monitor"
 elapsed "the monitor open"
 
 # The monitor is the main window's own: on Wayland a toplevel with a parent (which the shell
@@ -250,18 +307,48 @@ fi
 
 # Over the board: where the compositor opened it elsewhere, it is dragged there by its title bar.
 if [ "$(covered "$workdir/now.ppm")" -lt 2000 ]; then
-    read -r _ mx my mw _ < <($board outside "$workdir/board.ppm" "$workdir/now.ppm" $frame_rect)
-    # Its top edge may lie beside the main window's.
-    my=$($board top "$workdir/board.ppm" "$workdir/now.ppm" $((mx + mw / 2)) "$my")
-    ask move $((mx + mw / 2)) $((my + $(px 12))) >/dev/null
-    ask button 1 1 >/dev/null
+    # Qt draws the title bars here: a press there makes the game ask the compositor to move
+    # the window, and mutter takes that only while the button is still down. The button is
+    # held until the game has asked (its record of the protocol shows the request) and the
+    # window shows over the board, so that a busy game cannot read the press too late.
+    moves_asked() { grep -c -E -- '-> xdg_toplevel[@#][0-9]+\.move\(' "$log" || true; }
+    move_asked() { [ "$(moves_asked)" -gt "$1" ] && echo yes; }
+    # Pressed on the title bar where a settled picture shows it. A new window can still move
+    # as mutter places it: where the game asked for no move, the press met something else,
+    # so the button is let go and the title bar looked for again.
+    press_title_bar() {
+        local mx my mw x y asked
+        settled now >/dev/null || return 1
+        read -r _ mx my mw _ < <($board outside "$workdir/board.ppm" "$workdir/now.ppm" $frame_rect)
+        [ -n "$mw" ] || return 1
+        # Its top edge may lie beside the main window's.
+        my=$($board top "$workdir/board.ppm" "$workdir/now.ppm" $((mx + mw / 2)) "$my")
+        x=$((mx + mw / 2)) y=$((my + $(px 12)))
+        asked=$(moves_asked)
+        ask move "$x" "$y" >/dev/null
+        ask button 1 1 >/dev/null
+        if [ "$platform" != wayland ] || wait_for_seconds 5 move_asked "$asked" >/dev/null; then
+            echo "$x $y"
+            return
+        fi
+        ask button 1 0 >/dev/null
+        return 1
+    }
+    read -r from_x from_y < <(wait_for press_title_bar) ||
+        fail "no press on the monitor's title bar made the game ask for a move"
+    to_x=$((bx + board_w / 2)) to_y=$((by + board_h / 3))
     for step in 1 2 3 4 5 6 7 8; do
-        ask move $((mx + mw / 2 + (bx + board_w / 2 - mx - mw / 2) * step / 8)) \
-            $((my + $(px 12) + (by + board_h / 3 - my - $(px 12)) * step / 8)) >/dev/null
+        ask move $((from_x + (to_x - from_x) * step / 8)) $((from_y + (to_y - from_y) * step / 8)) >/dev/null
     done
-    ask button 1 0 >/dev/null
-    over_board() { settled now >/dev/null && [ "$(covered "$workdir/now.ppm")" -gt 2000 ] && echo yes; }
+    # The compositor moves the window at the pointer's motions once it has taken the move: the
+    # pointer goes on moving by a pixel there until the window shows over the board.
+    over_board() {
+        ask move $((to_x + SECONDS % 2)) "$to_y" >/dev/null
+        settled now >/dev/null && [ "$(covered "$workdir/now.ppm")" -gt 2000 ] && echo yes
+    }
     wait_for over_board >/dev/null || fail "the monitor could not be dragged over the board"
+    ask button 1 0 >/dev/null
+    wait_for settled now >/dev/null || fail "the pictures did not settle once the monitor was let go"
 fi
 cp "$workdir/now.ppm" "$workdir/with-monitor.ppm"
 hidden=$(covered "$workdir/with-monitor.ppm")
@@ -292,31 +379,31 @@ menu_shown() {
         $((bx + $(px 2))) $((by + $(px 2))) "$(px 100)" "$(px 40)")
     [ "$count" -gt 200 ] && echo yes
 }
-# Opens the menu by Alt and its letter and, once it shows, types the rest of the keys, each
-# once the last one has changed the picture (a submenu is a window of its own, which a key
-# must not overtake). On Wayland the menu takes a round trip to the compositor, and the
-# keyboard comes to a window a moment after a click: a lost Alt key is sent again.
+# Opens the menu by Alt and its letter once the main window has the keyboard, then types the
+# rest of the keys, each once the last one has changed the picture (a submenu is a window of
+# its own, which a key must not overtake). Each key is held until its effect shows, as a hand
+# holds it: a menu on Wayland grabs the keyboard naming the key press that opened it, and
+# mutter 48 refuses (closes at once) a menu whose key was already let go, which a press and
+# release sent together would be by the time a busy game reads them. The session's keys do
+# not repeat, so a held key acts once.
 picture_changed() {
     shot now
     read -r count _ < <($board changed "$workdir/$1.ppm" "$workdir/now.ppm")
     [ "$count" -gt 30 ] && echo yes
 }
 menu() {
-    local key opened=
+    local key
     shot menu-before
-    for attempt in 1 2 3; do
-        # Once a key has been lost, a click on the menu bar's empty end gives the main window
-        # the keyboard (mutter need not give it back when a menu closes).
-        [ "$attempt" = 1 ] || ask click $((bx + board_w - $(px 12))) $((by - $(px 10))) >/dev/null
-        ask key "alt+$1" >/dev/null
-        if wait_for_seconds 5 menu_shown menu-before >/dev/null; then opened=yes; break; fi
-    done
-    [ -n "$opened" ] || fail "Alt+$1 opened no menu"
+    main_has_keyboard
+    ask press "alt+$1" >/dev/null
+    wait_for menu_shown menu-before >/dev/null || fail "Alt+$1 opened no menu"
+    ask release "alt+$1" >/dev/null
     shift
     for key in "$@"; do
         cp "$workdir/now.ppm" "$workdir/menu-before.ppm"
-        ask key "$key" >/dev/null
+        ask press "$key" >/dev/null
         wait_for picture_changed menu-before >/dev/null || fail "the key $key in the menu changed nothing"
+        ask release "$key" >/dev/null
     done
 }
 menu g
@@ -327,8 +414,9 @@ echo "the monitor stays above the main window, over $hidden of the board's pixel
 # Escape closes the menu, Ctrl+D the monitor again: the whole board shows.
 ask key Escape >/dev/null
 board_uncovered() { settled now >/dev/null && [ "$(covered "$workdir/now.ppm")" -lt 50 ] && echo yes; }
-close_monitor() { ask key ctrl+d >/dev/null; wait_for_seconds 5 board_uncovered; }
-wait_for_seconds 30 close_monitor >/dev/null || fail "Ctrl+D did not close the monitor"
+main_has_keyboard
+ask key ctrl+d >/dev/null
+wait_for board_uncovered >/dev/null || fail "Ctrl+D did not close the monitor"
 # Where the compositor gives the keyboard next is its own choice: a click gives it to the main
 # window again.
 click_board "$(px 8)" "$(px 8)"
@@ -346,9 +434,24 @@ board_empty() {
         $((board_w * board_h / 2)) ] && echo yes
 }
 wait_for board_empty >/dev/null || fail "Game > Start showed no empty board"
-cp "$workdir/now.ppm" "$workdir/empty.ppm"
 elapsed "a two-player game started"
 
+# A click drops into the column the cursor marks, which follows the pointer's motions: the
+# pointer is moved over the column until the cursor shows there (a motion the game has not
+# read yet cannot move it, nor one that only brought the pointer into the window), then
+# pressed and let go.
+click_column() {
+    local x=$((bx + $(px $((32 * $1 + 16))))) y=$((by + $(px 112)))
+    cursor_in_column() {
+        ask move $((x + SECONDS % 2)) "$y" >/dev/null
+        shot now
+        $board cursor "$workdir/now.ppm" "$bx" "$by" "$scale" "$workdir/tiles.png" "$1"
+    }
+    wait_for cursor_in_column "$1" >/dev/null ||
+        fail "the pointer over column $1 showed no cursor there: the cell shows $($board cell "$workdir/now.ppm" "$bx" "$by" "$scale" "$workdir/tiles.png" "$1" 1)"
+    ask button 1 1 >/dev/null
+    ask button 1 0 >/dev/null
+}
 # Drops by clicks, each waited for until its piece rests in the lowest free cell of the column:
 # four in column 1 for the first player.
 declare -A height
@@ -356,21 +459,21 @@ drop() {
     local column=$1 row side
     row=$((6 - ${height[$column]:-0}))
     side=$(( ${drops:-0} % 2 + 1 ))
-    ask click $((bx + $(px $((32 * column + 16))))) $((by + $(px 112))) >/dev/null
+    click_column "$column"
     landed() {
         shot now
         local found
-        found=$($board piece "$workdir/now.ppm" "$workdir/empty.ppm" "$bx" "$by" "$scale" "$workdir/tiles.png" "$column" "$row")
+        found=$($board cell "$workdir/now.ppm" "$bx" "$by" "$scale" "$workdir/tiles.png" "$column" "$row")
         [ "$(cut -d' ' -f1-2 <<<"$found")" = "piece $side" ] && echo "$found"
     }
     wait_for landed >/dev/null ||
-        fail "a click in column $column drew no piece of player $side in row $row: $($board piece "$workdir/now.ppm" "$workdir/empty.ppm" "$bx" "$by" "$scale" "$workdir/tiles.png" "$column" "$row")"
+        fail "a click in column $column drew no piece of player $side in row $row: $($board cell "$workdir/now.ppm" "$bx" "$by" "$scale" "$workdir/tiles.png" "$column" "$row")"
     height[$column]=$((${height[$column]:-0} + 1))
     drops=$(( ${drops:-0} + 1 ))
 }
 for column in 2 1 2 1 2 1 6; do drop "$column"; done
+click_column 1
 cp "$workdir/now.ppm" "$workdir/before.ppm"
-ask click $((bx + $(px $((32 * 1 + 16))))) $((by + $(px 112))) >/dev/null
 # The result box: a window of its own, the main window's child.
 box_shown() {
     if [ "$platform" = wayland ]; then

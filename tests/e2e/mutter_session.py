@@ -5,7 +5,8 @@ reply line for each on standard output ("ok ..." or "error ...").
 
 mutter ends the sessions of a D-Bus client as soon as that client leaves the bus, so the one
 program that made them stays connected for the whole test. A new monitor configuration ends
-a screencast, so the scale is set first: mutter_session.py SCALE. The first reply is
+a screencast, so the monitor is at its scale from mutter's start, which this checks:
+mutter_session.py SCALE. The first reply is
 "ok W H", the monitor's size in physical pixels (the screencast's pictures), once the
 screencast runs.
 
@@ -17,6 +18,8 @@ screencast runs.
   click X Y            move there, press and let go the left button
   key NAME...          types keys: each NAME a keysym name or several joined by "+"
                        (ctrl+d, alt+g), pressed in order and let go in reverse
+  press NAME           presses the keys of NAME in order and holds them
+  release NAME         lets go the keys of NAME, in reverse order
   quit
 """
 import os
@@ -101,6 +104,9 @@ class Session:
             reason = self.start_caster()
             if reason is None:
                 return
+            # For the test's report of a failure: what each attempt met.
+            print(f"screencast attempt {attempt + 1} (node {self.node}): {reason}",
+                  file=sys.stderr, flush=True)
         raise RuntimeError(f"the screencast sent no picture: {reason}")
 
     def start_caster(self):
@@ -164,22 +170,15 @@ class Session:
         return str(monitors[0][0][0])
 
     def set_scale(self, factor):
-        config = self.display_config()
-        serial, monitors, _, _ = config.GetCurrentState()
-        (connector, _, _, _), modes, _ = monitors[0]
-        mode = next(m for m in modes if m[6].get("is-current"))
-        scales = [float(s) for s in mode[5]]
-        scale = min(scales, key=lambda s: abs(s - factor))
-        if abs(scale - factor) > 0.01:
-            raise RuntimeError(f"mutter offers the scales {scales}, not {factor}")
-        # Applying the monitor's own configuration again makes mutter set it up anew a moment
-        # later, which would end a screencast started meanwhile: only a change is applied.
-        if abs(float(self.current_scale()) - scale) < 0.001:
-            return mode[1], mode[2]
-        config.ApplyMonitorsConfig(
-            serial, dbus.UInt32(1),
-            [(0, 0, dbus.Double(scale), dbus.UInt32(0), True, [(connector, mode[0], {})])], {})
-        self.wait(lambda: abs(float(self.current_scale()) - scale) < 0.001, "the new scale")
+        # The test starts mutter with the monitor at its scale (mutter's monitors.xml): a new
+        # configuration would set the monitor up anew and end the screencast, so here the
+        # scale is only checked.
+        _, monitors, _, _ = self.display_config().GetCurrentState()
+        mode = next(m for m in monitors[0][1] if m[6].get("is-current"))
+        scale = float(self.current_scale())
+        if abs(scale - factor) > 0.001:
+            offered = [float(s) for s in mode[5]]
+            raise RuntimeError(f"the monitor is at scale {scale}, not {factor} (offered: {offered})")
         return mode[1], mode[2]
 
     def current_scale(self):
@@ -229,11 +228,20 @@ class Session:
 
     def keys(self, names):
         for name in names:
-            syms = [keysym(part) for part in (name.split("+") if len(name) > 1 else [name])]
-            for sym in syms:
-                self.remote.NotifyKeyboardKeysym(dbus.UInt32(sym), True)
-            for sym in reversed(syms):
-                self.remote.NotifyKeyboardKeysym(dbus.UInt32(sym), False)
+            self.press(name)
+            self.release(name)
+
+    @staticmethod
+    def syms(name):
+        return [keysym(part) for part in (name.split("+") if len(name) > 1 else [name])]
+
+    def press(self, name):
+        for sym in self.syms(name):
+            self.remote.NotifyKeyboardKeysym(dbus.UInt32(sym), True)
+
+    def release(self, name):
+        for sym in reversed(self.syms(name)):
+            self.remote.NotifyKeyboardKeysym(dbus.UInt32(sym), False)
 
 
 def main():
@@ -263,6 +271,10 @@ def main():
                 session.button(1, 0)
             elif command == "key":
                 session.keys(args)
+            elif command == "press":
+                session.press(args[0])
+            elif command == "release":
+                session.release(args[0])
             elif command == "quit":
                 session.caster.kill()
                 print("ok", flush=True)

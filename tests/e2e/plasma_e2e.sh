@@ -193,7 +193,7 @@ board_place() {
 board_place
 board_shot() {
     xwd -id "$output" -silent |
-        convert xwd:- -crop "${board_w}x$board_h+$board_x+$board_y" +repage "rgb:$1"
+        convert xwd:- -crop "${board_w}x$board_h+$board_x+$board_y" +repage "ppm:$1"
 }
 board_png() {
     xwd -id "$output" -silent | convert xwd:- -crop "${board_w}x$board_h+$board_x+$board_y" +repage "$1"

@@ -13,13 +13,22 @@ ImageMagick reads.
       prints the mean difference (0-255) of the outermost rows and columns of the board shown
       at X, Y from the REFERENCE's, the largest of the four: a board cut short by a pixel, or
       shown a pixel off, shows something else there
-  screen_board.py piece SCREEN EMPTY X Y SCALE SHEET COLUMN ROW
-      the board shown at X, Y at SCALE: prints "piece SIDE DIFFERENCE" when the cell shows a
-      piece of side 1 or 2 at rest, else "none DIFFERENCE". The cell is compared with the tile
-      SHEET's pieces, nearest-neighbour scaled, away from their outlines (where scaling changes
-      colours least), and with the same pixels of the cell in the picture EMPTY of the empty
-      board: a piece is far nearer the tile than the empty cell, however the compositor has
-      scaled it.
+  screen_board.py cell SCREEN X Y SCALE SHEET COLUMN ROW
+      the board shown at X, Y at SCALE: prints what the cell shows, "empty", "cursor",
+      "piece SIDE" (1 or 2, at rest) or "none", and its mean difference (0-255) from that
+      picture. The tile SHEET's pictures of an empty cell, the column cursor and each side's
+      pieces (over one another as the animation draws its frames) are scaled to the cell's
+      size the way the game scales (enlarged by the next whole factor, nearest neighbour, then
+      shrunk by bilinear sampling), and the nearest one taken if it is near. A compositor that
+      scales the game's window once more softens its edges, which the nearness allows for;
+      the cells' edges, which take their neighbours' colour there, are left out.
+  screen_board.py empty SCREEN X Y SCALE SHEET
+      prints "empty" when every cell of rows 2-6 shows the empty cell: a new game
+  screen_board.py cursor SCREEN X Y SCALE SHEET COLUMN
+      prints "shown" when the top row of COLUMN shows the column cursor
+  screen_board.py occupied SCREEN X Y SCALE SHEET
+      prints "column row" for every playing cell that shows a piece at rest (a piece on its
+      way down, drawn off the cell's grid, is near none of the pictures)
   screen_board.py alike SCREEN X Y SCALE
       prints the largest mean difference between the cells of rows 2-6: 0 (or nearly, when
       scaled once more) on an empty board
@@ -32,14 +41,21 @@ ImageMagick reads.
       from X, Y (a pixel that differs) upwards: prints the height of the topmost pixel that
       differs without a gap of more than 3 pixels between: a window's top edge
 """
+import itertools
+import math
 import subprocess
 import sys
 
 import numpy
 
-CELL = 32
+CELL, TILES = 32, 9
 MASK = (0, 128, 128)
 SIDES = ((0, 1, 2), (3, 4, 5))  # the animation frames of each side's piece
+EMPTY_TILE, CURSOR_TILE, FRAME_TILE = 6, 7, 8
+# The mean difference of a cell from its picture, of 255, below which the cell shows it; the
+# pictures differ from one another by far more.
+NEAR = 10.0
+INSET = 2  # physical pixels left out at each edge of a cell
 
 
 def load(path):
@@ -48,10 +64,13 @@ def load(path):
     if not ppm.startswith(b"P6"):
         ppm = subprocess.run(["convert", path, "-depth", "8", "-alpha", "off", "ppm:-"],
                              check=True, capture_output=True).stdout
-    # The header: P6, width, height, maximum, each after white space.
+    # The header: P6, width, height, maximum, each after white space; a comment ("#" to the
+    # line's end, as ImageMagick writes one) may come between.
     fields, at = [], 0
     while len(fields) < 4:
-        while ppm[at:at + 1].isspace():
+        while ppm[at:at + 1].isspace() or ppm[at:at + 1] == b"#":
+            if ppm[at:at + 1] == b"#":
+                at = ppm.index(b"\n", at)
             at += 1
         end = at
         while not ppm[end:end + 1].isspace():
@@ -98,32 +117,63 @@ def cell_box(x, y, scale, column, row):
     return x + left, y + top, right - left, bottom - top
 
 
-def piece(screen, empty, x, y, scale, sheet, column, row):
-    cx, cy, w, h = cell_box(x, y, scale, column, row)
-    shown = screen[cy:cy + h, cx:cx + w]
-    before = empty[cy:cy + h, cx:cx + w]
-    # Each tile enlarged to the cell's size, nearest neighbour, and the pixels at least 2
-    # physical pixels inside its outline.
-    ys = numpy.minimum((numpy.arange(h) / scale).astype(int), CELL - 1)
-    xs = numpy.minimum((numpy.arange(w) / scale).astype(int), CELL - 1)
-    best = (None, 1e9, 0)
-    for side, frames in enumerate(SIDES, 1):
-        for frame in frames:
-            tile = sheet[:, CELL * frame:CELL * (frame + 1)][ys][:, xs]
-            opaque = ~numpy.all(tile == MASK, axis=2)
-            inner = opaque.copy()
-            for dy in (-2, -1, 0, 1, 2):
-                for dx in (-2, -1, 0, 1, 2):
-                    inner &= numpy.roll(numpy.roll(opaque, dy, 0), dx, 1)
-            inner[:2, :] = inner[-2:, :] = inner[:, :2] = inner[:, -2:] = False
-            if inner.sum() < 16:
+def over(under, tile):
+    clear = numpy.all(tile == MASK, axis=2, keepdims=True)
+    return numpy.where(clear, under, tile)
+
+
+def sample(picture, factor, size):
+    """The game's scaling of a picture of size x size pixels at 1x to `size` x the factor."""
+    whole = math.ceil(factor - 1e-9)
+    big = picture.repeat(whole, axis=0).repeat(whole, axis=1)
+    n, out = big.shape[0], round(size * factor)
+    # Each output pixel's centre in the enlarged picture, sampled bilinearly.
+    at = numpy.clip((numpy.arange(out) + 0.5) * n / out - 0.5, 0, n - 1)
+    low = numpy.floor(at).astype(int)
+    high = numpy.minimum(low + 1, n - 1)
+    part = at - low
+    rows = big[low] * (1 - part)[:, None, None] + big[high] * part[:, None, None]
+    return rows[:, low] * (1 - part)[None, :, None] + rows[:, high] * part[None, :, None]
+
+
+def pictures(sheet, factor):
+    """What a cell can show, scaled: (name, picture) pairs."""
+    tiles = [sheet[:, CELL * i:CELL * (i + 1)] for i in range(TILES)]
+    empty = over(tiles[FRAME_TILE], tiles[EMPTY_TILE])
+    cursor = over(empty, tiles[CURSOR_TILE])
+    found = [("empty", empty), ("cursor", cursor)]
+    # The animation draws each frame over the last: every order of up to three of them.
+    for side, frames_of_side in enumerate(SIDES, 1):
+        for count in (1, 2, 3):
+            for frames in itertools.product(frames_of_side, repeat=count):
+                for under in (empty, cursor):
+                    shown = under
+                    for frame in frames:
+                        shown = over(shown, tiles[frame])
+                    found.append((f"piece {side}", shown))
+    return [(name, sample(picture, factor, CELL)) for name, picture in found]
+
+
+class Board:
+    """The board shown at x, y of a picture at a scale, read cell by cell."""
+
+    def __init__(self, screen, x, y, scale, sheet):
+        self.screen, self.x, self.y, self.scale = screen, x, y, scale
+        self.known = pictures(sheet, scale)
+
+    def cell(self, column, row):
+        """What the cell shows and its difference from that picture ("none" when near none)."""
+        cx, cy, w, h = cell_box(self.x, self.y, self.scale, column, row)
+        shown = self.screen[cy:cy + h, cx:cx + w]
+        inner = (slice(INSET, -INSET), slice(INSET, -INSET))
+        best, kind = float("inf"), "none"
+        for name, picture in self.known:
+            if picture.shape != shown.shape:
                 continue
-            d = numpy.abs(shown[inner] - tile[inner]).mean()
-            if d < best[1]:
-                best = (side, d, numpy.abs(shown[inner] - before[inner]).mean())
-    side, d, from_empty = best
-    found = d < 30 and 3 * d < from_empty
-    print(f"piece {side} {d:.1f} {from_empty:.1f}" if found else f"none {d:.1f} {from_empty:.1f}")
+            distance = numpy.abs(picture[inner] - shown[inner]).mean()
+            if distance < best:
+                best, kind = distance, name
+        return (kind if best < NEAR else "none"), best
 
 
 def alike(screen, x, y, scale):
@@ -173,9 +223,22 @@ def main(args):
         print(x, y, f"{d:.2f}")
     elif args[0] == "edges":
         edges(load(args[1]), load(args[2]), int(args[3]), int(args[4]))
-    elif args[0] == "piece":
-        piece(load(args[1]), load(args[2]), int(args[3]), int(args[4]), float(args[5]),
-              load(args[6]), int(args[7]), int(args[8]))
+    elif args[0] in ("cell", "empty", "cursor", "occupied"):
+        board = Board(load(args[1]), int(args[2]), int(args[3]), float(args[4]), load(args[5]))
+        if args[0] == "cell":
+            kind, distance = board.cell(int(args[6]), int(args[7]))
+            print(kind, f"{distance:.1f}")
+        elif args[0] == "empty":
+            if all(board.cell(c, r)[0] == "empty" for c in range(1, 8) for r in range(2, 7)):
+                print("empty")
+        elif args[0] == "cursor":
+            if board.cell(int(args[6]), 1)[0] == "cursor":
+                print("shown")
+        else:
+            for c in range(1, 8):
+                for r in range(1, 7):
+                    if board.cell(c, r)[0].startswith("piece"):
+                        print(c, r)
     elif args[0] == "alike":
         alike(load(args[1]), int(args[2]), int(args[3]), float(args[4]))
     elif args[0] == "changed":

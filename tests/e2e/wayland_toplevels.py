@@ -9,6 +9,10 @@ a compositor without a shell to ask (mutter alone) can only be told so by the cl
       exists; nothing when it has no parent (or there is no such toplevel)
   wayland_toplevels.py list LOG
       prints each toplevel that exists: "id<TAB>title<TAB>parent's id"
+  wayland_toplevels.py keyboard LOG
+      prints the title of the toplevel whose surface has the keyboard now (the compositor's
+      last wl_keyboard.enter not yet followed by its leave), "popup" for a menu's surface;
+      nothing while no surface of the client has it
 """
 import re
 import sys
@@ -43,7 +47,52 @@ def toplevels(path):
     return alive
 
 
+SURFACE_ROLE = re.compile(r"-> xdg_wm_base[@#]\d+\.get_xdg_surface\(new id xdg_surface[@#](\d+), "
+                          r"wl_surface[@#](\d+)\)")
+ROLE = re.compile(r"-> xdg_surface[@#](\d+)\.get_(toplevel|popup)\(new id xdg_\w+[@#](\d+)")
+KEYBOARD = re.compile(r"wl_keyboard[@#]\d+\.(enter|leave)\(\d+, (?:wl_surface[@#](\d+)|nil)")
+
+
+def keyboard_focus(path):
+    """The title of the toplevel (or "popup") whose surface the keyboard last entered and has
+    not left, or None. Ids are used again once their object is gone: each is read as the log
+    had it at that moment."""
+    surface_of = {}   # xdg_surface id -> wl_surface id
+    role_of = {}      # wl_surface id -> ("toplevel", id) or ("popup", id)
+    titles = {}       # xdg_toplevel id -> title
+    focused = None
+    with open(path, encoding="utf-8", errors="replace") as log:
+        for line in log:
+            if (found := SURFACE_ROLE.search(line)):
+                surface_of[found.group(1)] = found.group(2)
+            elif (found := ROLE.search(line)):
+                surface = surface_of.get(found.group(1))
+                if surface is not None:
+                    role_of[surface] = (found.group(2), found.group(3))
+                    if found.group(2) == "toplevel":
+                        titles[found.group(3)] = ""
+            elif (found := REQUEST.search(line)):
+                kind, number, request, args = found.groups()
+                if kind == "xdg_toplevel" and request == "set_title":
+                    titles[number] = args[1:-1] if args.startswith('"') else args
+            elif (found := KEYBOARD.search(line)):
+                event, surface = found.groups()
+                if event == "enter":
+                    focused = surface
+                elif surface is None or surface == focused:
+                    focused = None
+    role = role_of.get(focused)
+    if role is None:
+        return None
+    return "popup" if role[0] == "popup" else titles.get(role[1], "")
+
+
 def main(args):
+    if args[0] == "keyboard":
+        title = keyboard_focus(args[1])
+        if title is not None:
+            print(title)
+        return
     alive = toplevels(args[1])
     if args[0] == "parent":
         named = [w for w in alive.values() if w["title"] == args[2]]
