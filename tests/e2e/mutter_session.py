@@ -91,8 +91,9 @@ class Session:
     def connect_caster(self):
         # A client of the stream, its frames as raw RGB on a pipe. mutter sends a frame whenever
         # the picture changes, but drops one for which the client has no buffer free (a busy
-        # machine): a stream that has been quiet may not show the picture now. A client that connects while mutter is still setting the stream up can
-        # fail to agree on a format with it and end, or get no frame: it is connected again.
+        # machine): a stream that has been quiet may not show the picture now. A client that
+        # connects while mutter is still setting the stream up can fail to agree on a format
+        # with it and end, or get no frame: it is connected again.
         # mutter may also set the monitor up anew once after it starts, which ends the
         # session's stream: after two clients without a frame the session is made again.
         reason = None
