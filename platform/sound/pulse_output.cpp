@@ -38,6 +38,10 @@ constexpr pa_usec_t kTargetLatencyUsec = 10'000;
 constexpr pa_usec_t kStartUsec = 5'000;
 // Played once when the stream opens: its first sound then starts as promptly as the rest.
 constexpr pa_usec_t kPrimeUsec = 20'000;
+// Written after every sound: a server that resamples holds a sound's last milliseconds until
+// more comes, and a stream that has run dry may keep them until it is gone (PipeWire now and
+// then did, on a busy machine, for a sound of another rate than its own).
+constexpr pa_usec_t kTailUsec = 20'000;
 // How long after a sound should have ended the stream is corked: time for the server to play
 // what is queued (it would otherwise keep it until the stream is uncorked), and long enough
 // that a game in play, a drop every second or so, does not cork and uncork at every drop. A
@@ -209,9 +213,12 @@ void PulseOutput::Feed(std::size_t bytes) {
     pa_->pa_stream_write(stream_, data + written_, count, nullptr, 0, PA_SEEK_RELATIVE);
     written_ += count;
     log_.Note("write", written_, Bytes(*sound_));
+    if (written_ < Bytes(*sound_)) return;
+    // Shorter sounds padded to what the server starts on, and silence after every sound.
     const std::size_t start = pa_->pa_usec_to_bytes(kStartUsec, &streamSpec_);
-    if (written_ == Bytes(*sound_) && written_ < start)
-        WriteSilence(*pa_, stream_, start - written_);
+    WriteSilence(
+        *pa_, stream_,
+        (written_ < start ? start - written_ : 0) + pa_->pa_usec_to_bytes(kTailUsec, &streamSpec_));
 }
 
 // All written, and time enough has passed for it to have played; a sound before then cuts
@@ -270,10 +277,16 @@ void PulseOutput::OnCorkDue(pa_mainloop_api*, pa_time_event*, const struct timev
 }
 
 // Only with the test log on: the stream ran dry, which is in order only once the whole
-// sound has been written.
+// sound has been written. It is the sound played out only once the sound has had time to
+// play: the server runs dry for a moment after a cut's flush too, when the new sound's data
+// has not reached it yet. The silence after every sound, longer than the stream's buffer,
+// holds the true end's report back until then.
 void PulseOutput::OnUnderflow(pa_stream*, void* self) {
     auto* output = static_cast<PulseOutput*>(self);
-    output->log_.Note("underflow", output->written_, output->sound_ ? Bytes(*output->sound_) : 0);
+    const std::size_t total = output->sound_ ? Bytes(*output->sound_) : 0;
+    output->log_.Note("underflow", output->written_, total);
+    if (output->sound_ && output->PlayedOut())
+        output->log_.Note("played_out", output->written_, total);
 }
 
 }  // namespace mofu

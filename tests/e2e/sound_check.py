@@ -36,10 +36,10 @@ rest coming later than the silence (a piece heard twice) or earlier than in plac
 skipped), a piece that is not the sound's (garbled), more than three gaps in one sound.
 
 With --log, the game's own account of its stream (see the program's sound test log: play,
-write, underflow, flush, cork, uncork and ready lines) is checked too: the stream may run dry
-only once the whole sound is written; an underflow before then is the game's own and fails
-whatever the recording shows. The log also tells which xruns came where the stream started
-again (a new stream, an uncork or a cut), where the server is more likely to be late."""
+write, underflow, played_out, flush, cork, uncork and ready lines) is checked too: the stream
+may run dry only once the whole sound is written; an underflow before then is the game's own
+and fails whatever the recording shows. The log also tells which xruns came where the stream
+started again (a new stream, an uncork or a cut), where the server is more likely to be late."""
 import sys
 import wave
 

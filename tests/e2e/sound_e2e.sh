@@ -43,11 +43,11 @@ MOFU_SOUND_LOG_FD=3 ./mofu 3>"$game_log" >"$log" 2>&1 &
 pid=$!
 
 # What the game's log shows: every sound asked for so far played; the last one played out
-# (the stream ran dry after it; before it was all written is the game's fault, which the
-# check reports); the stream corked after it.
+# (its stream ran dry once it had had time to play: a stream runs dry for a moment after a
+# cut's flush too, before the new sound's data reaches the server); the stream corked after it.
 plays=0
 played() { [ "$(grep -c '^play ' "$game_log")" -ge "$plays" ]; }
-played_out() { awk '$1 == "play" {p = 1} $1 == "underflow" {p = 0} END {exit p}' "$game_log"; }
+played_out() { awk '$1 == "play" {p = 1} $1 == "played_out" {p = 0} END {exit p}' "$game_log"; }
 corked() { awk '$1 == "play" {c = 0} $1 == "cork" {c = 1} END {exit !c}' "$game_log"; }
 recorded_past() { awk -v t="$1" 'END {exit !($1 >= t)}' "$workdir/recording.times"; }
 # Waits for the state; a minute at most, which only a stuck game (or server) reaches.
@@ -130,8 +130,8 @@ wait_game "the stream was not corked after the sound played out" corked
 drop whole mofu
 wait_game "the last sound did not play out" played_out
 # The recording holds the last sound's end once the monitor has delivered a little after it.
-ran_dry=$(awk '$1 == "underflow" {t = $2} END {print t}' "$game_log")
-wait_game "the recording stopped before the last sound's end" recorded_past "$(awk -v t="$ran_dry" 'BEGIN {printf "%.6f", t + 0.5}')"
+ended=$(awk '$1 == "played_out" {t = $2} END {print t}' "$game_log")
+wait_game "the recording stopped before the last sound's end" recorded_past "$(awk -v t="$ended" 'BEGIN {printf "%.6f", t + 0.5}')"
 
 kill -0 "$pid" 2>/dev/null || fail "the program died while playing"
 for p in "${server_pids[@]}" "$recorder"; do
