@@ -1,0 +1,50 @@
+// The main window's own title bar, where the compositor draws none (GNOME on Wayland): the
+// window's title and a close button; a press anywhere else on it moves the window. The
+// window has a fixed size, so there is nothing to maximize, and minimize is left out as on
+// GNOME's own windows, whose desktop has nothing to restore a minimised window from.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+class QMainWindow;
+
+namespace mofu {
+
+class OwnTitleBar : public QWidget {
+    Q_OBJECT
+  public:
+    // Makes `window` frameless and puts the bar across its top, its content (the menu bar and
+    // the picture) below it; the window grows by the bar's height.
+    explicit OwnTitleBar(QMainWindow* window);
+
+    // The bar's height over content whose top part (the menu bar) is `below` logical pixels
+    // high: the least of at least `wanted` that puts what comes after it on a multiple of
+    // four logical pixels, so on a whole device pixel at 1, 1.25, 1.5, 1.75 and 2.
+    static int HeightOver(int wanted, int below);
+
+    // The close button, in the bar's coordinates.
+    QRect CloseButton() const;
+
+    // Asks the window system to move the window with the pointer; false where it cannot.
+    // Tests replace it.
+    std::function<bool()> startMove;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+  private:
+    void SetHovered(bool hovered);
+
+    QMainWindow* window_;
+    bool closePressed_ = false;
+    bool closeHovered_ = false;
+};
+
+}  // namespace mofu
