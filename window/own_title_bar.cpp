@@ -17,25 +17,51 @@ int OwnTitleBar::HeightOver(int wanted, int below) {
     return height;
 }
 
-OwnTitleBar::OwnTitleBar(QMainWindow* window) : QWidget(window), window_(window) {
+OwnTitleBar::OwnTitleBar(QWidget* window) : QWidget(window), window_(window) {
     setObjectName(QStringLiteral("OwnTitleBar"));
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    window->setWindowFlag(Qt::FramelessWindowHint);
+    // The window's type alone, frameless: Qt drops the frameless hint beside hints that ask
+    // for a title.
+    window->setWindowFlags((window->windowFlags() & Qt::WindowType_Mask) |
+                           Qt::FramelessWindowHint);
     startMove = [this] {
         QWindow* handle = window_->windowHandle();
         return handle != nullptr && handle->startSystemMove();
     };
-    // Room for the title in the window's font, the bar's height chosen for the menu bar under it.
+    // Room for the title in the window's font; over a main window's menu bar the height is
+    // chosen for the picture under both.
     QFont titleFont = font();
     titleFont.setBold(true);
     setFont(titleFont);
-    const int height = HeightOver(fontMetrics().height() + 12, window->menuBar()->sizeHint().height());
-    window->setContentsMargins(0, height, 0, 0);
+    const auto* main = qobject_cast<QMainWindow*>(window);
+    const int below = main ? main->menuBar()->sizeHint().height() : 0;
+    const int height = HeightOver(fontMetrics().height() + 12, below);
+    if (window->layout()) {
+        const QMargins margins = window->contentsMargins();
+        window->setContentsMargins(margins + QMargins(0, height, 0, 0));
+    } else {
+        // Content placed by hand moves down under the bar, and the window grows by it.
+        for (QObject* child : window->children()) {
+            auto* widget = qobject_cast<QWidget*>(child);
+            if (widget && widget != this && !widget->isWindow())
+                widget->move(widget->pos() + QPoint(0, height));
+        }
+        const QSize grown = window->size() + QSize(0, height);
+        if (window->minimumSize() == window->maximumSize())
+            window->setFixedSize(grown);
+        else
+            window->resize(grown);
+    }
     setGeometry(0, 0, window->width(), height);
     window->installEventFilter(this);
     connect(window, &QWidget::windowTitleChanged, this, [this] { update(); });
+}
+
+bool OwnTitleBar::On(const QWidget* window) {
+    return window != nullptr &&
+           window->findChild<OwnTitleBar*>(QString(), Qt::FindDirectChildrenOnly) != nullptr;
 }
 
 QRect OwnTitleBar::CloseButton() const {
@@ -63,15 +89,15 @@ void OwnTitleBar::paintEvent(QPaintEvent*) {
     } else {
         painter.fillRect(rect(), colours.color(QPalette::Window));
     }
-    const QColor ink = active ? QColor(0x6B, 0x45, 0x3A)
-                              : colours.color(QPalette::Disabled, QPalette::WindowText);
+    const QColor ink =
+        active ? QColor(0x6B, 0x45, 0x3A) : colours.color(QPalette::Disabled, QPalette::WindowText);
     // The title in the middle of the bar, cut short only where it would reach the button.
     const QRect button = CloseButton();
     const QRect title = rect().adjusted(button.width(), 0, -button.width(), 0);
     painter.setPen(ink);
-    painter.drawText(title, Qt::AlignCenter,
-                     fontMetrics().elidedText(window_->windowTitle(), Qt::ElideRight,
-                                              title.width()));
+    painter.drawText(
+        title, Qt::AlignCenter,
+        fontMetrics().elidedText(window_->windowTitle(), Qt::ElideRight, title.width()));
     // The close button: a cross, on a round ground while the pointer is over it.
     painter.setRenderHint(QPainter::Antialiasing);
     const QPointF centre = QRectF(button).center();

@@ -1,26 +1,28 @@
-// The main window's own title bar, where the compositor draws none (GNOME on Wayland): the
-// window's title and a close button; a press anywhere else on it moves the window. The
-// window has a fixed size, so there is nothing to maximize, and minimize is left out as on
-// GNOME's own windows, whose desktop has nothing to restore a minimised window from.
+// The game's own title bar, where the compositor draws none (GNOME on Wayland), for the main
+// window and the boxes: the window's title and a close button; a press anywhere else on it
+// moves the window. The windows have a fixed size, so there is nothing to maximize, and
+// minimize is left out as on GNOME's own windows, whose desktop has nothing to restore a
+// minimised window from.
 #pragma once
 
 #include <QWidget>
 #include <functional>
-
-class QMainWindow;
 
 namespace mofu {
 
 class OwnTitleBar : public QWidget {
     Q_OBJECT
   public:
-    // Makes `window` frameless and puts the bar across its top, its content (the menu bar and
-    // the picture) below it; the window grows by the bar's height.
-    explicit OwnTitleBar(QMainWindow* window);
+    // Makes `window` frameless and puts the bar across its top, its content below it (laid
+    // out, or placed by hand: moved down); the window grows by the bar's height.
+    explicit OwnTitleBar(QWidget* window);
 
-    // The bar's height over content whose top part (the menu bar) is `below` logical pixels
-    // high: the least of at least `wanted` that puts what comes after it on a multiple of
-    // four logical pixels, so on a whole device pixel at 1, 1.25, 1.5, 1.75 and 2.
+    // Whether `window` has the bar: a box of a main window that has it gets it too.
+    static bool On(const QWidget* window);
+
+    // The bar's height over content whose top part (a main window's menu bar) is `below`
+    // logical pixels high: the least of at least `wanted` that puts what comes after it on a
+    // multiple of four logical pixels, so on a whole device pixel at 1, 1.25, 1.5, 1.75 and 2.
     static int HeightOver(int wanted, int below);
 
     // The close button, in the bar's coordinates.
@@ -42,7 +44,7 @@ class OwnTitleBar : public QWidget {
   private:
     void SetHovered(bool hovered);
 
-    QMainWindow* window_;
+    QWidget* window_;
     bool closePressed_ = false;
     bool closeHovered_ = false;
 };
