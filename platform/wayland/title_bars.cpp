@@ -1,10 +1,10 @@
 #include "title_bars.h"
 
+#include <dlfcn.h>
+
 #include <QGuiApplication>
 #include <cstdint>
 #include <cstring>
-
-#include <dlfcn.h>
 
 namespace mofu {
 namespace {
@@ -68,14 +68,12 @@ int OffersServerDecorations() {
     if (!display) return -1;
     bool offered = false;
     static RegistryListener listener{NoteGlobal, IgnoreRemoval};
-    WlProxy* registry = library.marshalConstructor(reinterpret_cast<WlProxy*>(display),
-                                                   kGetRegistry, library.registryInterface,
-                                                   nullptr);
+    WlProxy* registry = library.marshalConstructor(
+        reinterpret_cast<WlProxy*>(display), kGetRegistry, library.registryInterface, nullptr);
     int answer = -1;
     if (registry) {
         // The listener's two functions, as the library takes an interface's implementation.
-        auto* implementation =
-            reinterpret_cast<void (**)(void)>(&listener);
+        auto* implementation = reinterpret_cast<void (**)(void)>(&listener);
         if (library.addListener(registry, implementation, &offered) == 0 &&
             library.roundtrip(display) >= 0)
             answer = offered ? 1 : 0;
