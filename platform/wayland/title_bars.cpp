@@ -91,7 +91,8 @@ bool TitleBarsLeftToProgram() {
     // surface, and on Qt 6.4 it offers a maximize that does nothing on a fixed-size window.
     // Qt decides the same from the same registry: with the decoration manager it asks the
     // compositor for its title bars, without it draws its own.
-    if (QGuiApplication::platformName() != QLatin1String("wayland")) return false;
+    // "wayland", or one of its variants by name ("wayland-egl").
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return false;
     return OffersServerDecorations() == 0;
 }
 
