@@ -8,7 +8,7 @@
 # of its picture, pixel for pixel); Ctrl+D's monitor is the main window's child (no taskbar
 # entry of its own) and stays above it after a click on the board; on Wayland a press on the
 # main window's own title bar asks for a move; drops by clicks to a result box; Game > Exit
-# ends with code 0.
+# (at 1.5 on Wayland the own title bar's close button) ends with code 0.
 # Usage: gnome_e2e.sh SCALE /path/to/mofu /path/to/data QT_VERSION
 set -eu
 
@@ -536,8 +536,14 @@ box_gone() {
 }
 wait_for box_gone >/dev/null || fail "Return did not close the result box"
 
-# Game > Exit by the menu's keys: code 0.
-menu g x
+# Game > Exit by the menu's keys: code 0. At 1.5 on Wayland the game's own title bar's close
+# button ends it instead, as the compositor's close (Alt+F4) does: the same code. The button is
+# the bar's right end, a square as high as the bar (24 logical pixels and more).
+if [ "$platform" = wayland ] && [ "$scale" = 1.5 ]; then
+    ask click $((bx + board_w - $(px 10))) $((window_top + $(px 10))) >/dev/null
+else
+    menu g x
+fi
 wait_exit
 [ "$code" -eq 0 ] || fail "the program ended with exit code $code"
 echo "gnome_e2e at scale $scale on $platform: passed in $((SECONDS - start)) s"
