@@ -9,6 +9,8 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "resize_edges.h"
+
 namespace mofu {
 
 int OwnTitleBar::HeightOver(int wanted, int below) {
@@ -17,15 +19,14 @@ int OwnTitleBar::HeightOver(int wanted, int below) {
     return height;
 }
 
-OwnTitleBar::OwnTitleBar(QWidget* window) : QWidget(window), window_(window) {
+OwnTitleBar::OwnTitleBar(QWidget* window, Size size) : QWidget(window), window_(window) {
     setObjectName(QStringLiteral("OwnTitleBar"));
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The window's type alone, frameless: Qt drops the frameless hint beside hints that ask
     // for a title.
-    window->setWindowFlags((window->windowFlags() & Qt::WindowType_Mask) |
-                           Qt::FramelessWindowHint);
+    window->setWindowFlags((window->windowFlags() & Qt::WindowType_Mask) | Qt::FramelessWindowHint);
     startMove = [this] {
         QWindow* handle = window_->windowHandle();
         return handle != nullptr && handle->startSystemMove();
@@ -39,8 +40,11 @@ OwnTitleBar::OwnTitleBar(QWidget* window) : QWidget(window), window_(window) {
     const int below = main ? main->menuBar()->sizeHint().height() : 0;
     const int height = HeightOver(fontMetrics().height() + 12, below);
     if (window->layout()) {
-        const QMargins margins = window->contentsMargins();
-        window->setContentsMargins(margins + QMargins(0, height, 0, 0));
+        window->setContentsMargins(window->contentsMargins() + QMargins(0, height, 0, 0));
+        if (size == Size::kResizable) {
+            window->resize(window->size() + QSize(0, height));
+            new ResizeEdges(window);
+        }
     } else {
         // Content placed by hand moves down under the bar, and the window grows by it.
         for (QObject* child : window->children()) {

@@ -1,8 +1,8 @@
 // The game's own title bar, where the compositor draws none (GNOME on Wayland), for the main
-// window and the boxes: the window's title and a close button; a press anywhere else on it
-// moves the window. The windows have a fixed size, so there is nothing to maximize, and
-// minimize is left out as on GNOME's own windows, whose desktop has nothing to restore a
-// minimised window from.
+// window, the monitor and the boxes: the window's title and a close button; a press anywhere
+// else on it moves the window. Maximize is left out (the main window and the boxes have a
+// fixed size, and the monitor is a narrow column of text), and so is minimize, as on GNOME's
+// own windows, whose desktop has nothing to restore a minimised window from.
 #pragma once
 
 #include <QWidget>
@@ -13,9 +13,11 @@ namespace mofu {
 class OwnTitleBar : public QWidget {
     Q_OBJECT
   public:
+    enum class Size { kFixed, kResizable };
     // Makes `window` frameless and puts the bar across its top, its content below it (laid
-    // out, or placed by hand: moved down); the window grows by the bar's height.
-    explicit OwnTitleBar(QWidget* window);
+    // out, or placed by hand: moved down); the window grows by the bar's height. A window
+    // that can be resized gets edges to resize it by (ResizeEdges).
+    explicit OwnTitleBar(QWidget* window, Size size = Size::kFixed);
 
     // Whether `window` has the bar: a box of a main window that has it gets it too.
     static bool On(const QWidget* window);

@@ -335,8 +335,9 @@ fi
 
 # Over the board: where the compositor opened it elsewhere, it is dragged there by its title bar.
 if [ "$(covered "$workdir/now.ppm")" -lt 2000 ]; then
-    # Qt draws the title bars here: a press there makes the game ask the compositor to move
-    # the window, and mutter takes that only while the button is still down. The button is
+    # The monitor's title bar is the game's own on Wayland (mutter's for an X11 window): a press
+    # there makes the game ask the compositor to move the window, and mutter takes that only
+    # while the button is still down. The button is
     # held until the game has asked (its record of the protocol shows the request) and the
     # window shows over the board, so that a busy game cannot read the press too late.
     # Pressed on the title bar where a settled picture shows it. A new window can still move

@@ -5,11 +5,14 @@
 
 #include <QBackingStore>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QtTest>
 
 #include "window/about_box.h"
 #include "window/board_view.h"
+#include "window/debug_window.h"
 #include "window/game_board.h"
+#include "window/resize_edges.h"
 #include "window/sharp_scale.h"
 #include "window_test_support.h"
 
@@ -139,8 +142,7 @@ class OwnTitleBarTest : public QObject {
         QCOMPARE(height % 4, 0);
         QCOMPARE(box.minimumSize(), QSize(294, 214 + height));
         QCOMPARE(box.maximumSize(), box.minimumSize());
-        QCOMPARE(box.OKButton->geometry(),
-                 plainBox.OKButton->geometry().translated(0, height));
+        QCOMPARE(box.OKButton->geometry(), plainBox.OKButton->geometry().translated(0, height));
         QCOMPARE(box.Panel1->geometry(), plainBox.Panel1->geometry().translated(0, height));
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
@@ -148,6 +150,65 @@ class OwnTitleBarTest : public QObject {
         QTest::mouseClick(box.findChild<OwnTitleBar*>(), Qt::LeftButton, {},
                           bar->CloseButton().center());
         QVERIFY(!box.isVisible());
+    }
+
+    // The monitor of a main window with the bar has it too, and it can still be resized: a
+    // band around its text box, which keeps its designed size, is its edges.
+    void monitorFollowsTheMainWindow() {
+        PictureDir pictures;
+        TGameBoard board(WithTitleBar(true));
+        TDebug debug(&board);
+        QVERIFY(OwnTitleBar::On(&debug));
+        const int height = debug.findChild<OwnTitleBar*>()->height();
+        constexpr int band = ResizeEdges::kBand;
+        QCOMPARE(debug.size(), QSize(210 + 2 * band, 387 + height + band));
+        debug.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&debug));
+        QCOMPARE(debug.Memo()->geometry(), QRect(band, height, 210, 387));
+        QCOMPARE(debug.findChild<OwnTitleBar*>()->geometry(), QRect(0, 0, debug.width(), height));
+        auto* edges = debug.findChild<ResizeEdges*>();
+        QVERIFY(edges != nullptr);
+        QVERIFY(!edges->startResize(Qt::BottomEdge));  // offscreen: harmlessly refused
+        std::vector<Qt::Edges> asked;
+        edges->startResize = [&asked](Qt::Edges at) { return asked.push_back(at), true; };
+        const QPoint bottomRight(debug.width() - 1, debug.height() - 1);
+        QTest::mousePress(&debug, Qt::LeftButton, {}, bottomRight);
+        QTest::mouseRelease(&debug, Qt::LeftButton, {}, bottomRight);
+        QTest::mousePress(&debug, Qt::RightButton, {}, bottomRight);
+        QTest::mouseClick(debug.Memo()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(asked, std::vector<Qt::Edges>{Qt::RightEdge | Qt::BottomEdge});
+    }
+
+    // Which edges a point of the band stands for: each side, and both near a corner.
+    void resizeEdgesAt() {
+        const QSize size(218, 420);
+        const struct {
+            QPoint at;
+            Qt::Edges edges;
+        } cases[] = {
+            {{109, 200}, {}},
+            {{0, 200}, Qt::LeftEdge},
+            {{3, 200}, Qt::LeftEdge},
+            {{4, 200}, {}},
+            {{217, 200}, Qt::RightEdge},
+            {{214, 200}, Qt::RightEdge},
+            {{213, 200}, {}},
+            {{109, 419}, Qt::BottomEdge},
+            {{109, 415}, Qt::Edges{}},
+            {{109, 416}, Qt::BottomEdge},
+            {{0, 419}, Qt::LeftEdge | Qt::BottomEdge},
+            {{15, 418}, Qt::LeftEdge | Qt::BottomEdge},
+            {{16, 418}, Qt::BottomEdge},
+            {{1, 404}, Qt::LeftEdge | Qt::BottomEdge},
+            {{1, 403}, Qt::LeftEdge},
+            {{217, 419}, Qt::RightEdge | Qt::BottomEdge},
+            {{202, 417}, Qt::RightEdge | Qt::BottomEdge},
+            {{201, 417}, Qt::BottomEdge},
+            {{216, 404}, Qt::RightEdge | Qt::BottomEdge},
+        };
+        for (const auto& one : cases)
+            QVERIFY2(ResizeEdges::At(size, one.at) == one.edges,
+                     qPrintable(QStringLiteral("%1,%2").arg(one.at.x()).arg(one.at.y())));
     }
 
     // A left press on the bar beside the close button asks the window system for a move (which
