@@ -52,7 +52,7 @@ BENCHMARK(BM_AnimationTick)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     SilentSound sound;
-    mofu::TGameBoard window(mofu::GameBoardServices{nullptr, &sound});
+    mofu::TGameBoard window(mofu::GameBoardServices{nullptr, &sound, {}});
     window.Timer()->stop();
     window.show();
     QApplication::processEvents();

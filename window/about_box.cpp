@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "own_title_bar.h"
 #include "platform/x11/exact_size.h"
 #include "platform/x11/screen_placement.h"
 #include "window/icons.h"
@@ -86,6 +87,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     OKButton->setGeometry(118, 175, 64, 33);
     OKButton->setDefault(true);
     connect(OKButton, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
+    if (OwnTitleBar::On(parent)) new OwnTitleBar(this);
 }
 
 void TAboutBox::setVisible(bool visible) {

@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include "own_title_bar.h"
 #include "platform/text/memo_text_box.h"
 #include "platform/x11/screen_placement.h"
 
@@ -24,6 +25,7 @@ TDebug::TDebug(QWidget* owner) : QWidget(owner, Qt::Window) {
     // At that place wherever it lies on the screen, else moved the least distance onto it.
     new ScreenPlacement(this, ScreenPlacement::Rule::kKeepOnScreen,
                         ScreenPlacement::When::kEveryShowing);
+    if (OwnTitleBar::On(owner)) new OwnTitleBar(this, OwnTitleBar::Size::kResizable);
 }
 
 QPlainTextEdit* TDebug::Memo() {

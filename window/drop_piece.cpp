@@ -12,6 +12,7 @@
 #include "game/result.h"
 #include "game_board.h"
 #include "pictures.h"
+#include "own_title_bar.h"
 #include "platform/x11/exact_size.h"
 #include "platform/x11/screen_placement.h"
 
@@ -38,6 +39,7 @@ class ResultBox final : public QMessageBox {
           placement_(new ScreenPlacement(this, ScreenPlacement::Rule::kCentre,
                                          ScreenPlacement::When::kFirstShowing, true)) {
         KeepExactSize(this);
+        if (OwnTitleBar::On(parent)) new OwnTitleBar(this);
     }
 
   protected:

@@ -10,8 +10,10 @@
 #include "board_view.h"
 #include "companion_windows.h"
 #include "debug_window.h"
+#include "own_title_bar.h"
 #include "pictures.h"
 #include "platform/sound/drop_sound.h"
+#include "platform/wayland/title_bars.h"
 #include "platform/x11/exact_size.h"
 #include "platform/x11/screen_placement.h"
 
@@ -34,6 +36,9 @@ TGameBoard::TGameBoard(GameBoardServices services, QWidget* parent)
     menu_ = BuildMainMenu(this);
     ConnectMenu();
     FormCreate();
+    const bool ownTitleBar =
+        services.ownTitleBar.has_value() ? *services.ownTitleBar : TitleBarsLeftToProgram();
+    if (ownTitleBar) titleBar_ = new OwnTitleBar(this);
 
     // The timer runs from the window's creation to the end of the program.
     timer_ = new QTimer(this);

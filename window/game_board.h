@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "debug_window.h"
 #include "game/board.h"
@@ -22,12 +23,16 @@ class QTimer;
 namespace mofu {
 
 class BoardView;
+class OwnTitleBar;
 class ChmHelp;
 
 // What the window draws on and asks for; tests replace them.
 struct GameBoardServices {
     RandomSource* random = nullptr;  // null: the program's clock-seeded generator
     SoundPlayer* sound = nullptr;    // null: the real drop sound
+    // Whether the window draws its own title bar; empty: where the desktop leaves title bars
+    // to the program.
+    std::optional<bool> ownTitleBar;
 };
 
 class TGameBoard : public QMainWindow {
@@ -70,6 +75,7 @@ class TGameBoard : public QMainWindow {
     const MainMenu& Menu() const { return menu_; }
     const QImage& BackBuffer() const { return backBuffer_; }
     BoardView* View() const { return view_; }
+    OwnTitleBar* TitleBar() const { return titleBar_; }
     QTimer* Timer() const { return timer_; }
     u8 AnimPhase() const { return animPhase_; }
     const ImageList& Tiles() const { return imgList_; }
@@ -101,6 +107,7 @@ class TGameBoard : public QMainWindow {
     QImage backdrop_;
     QImage backBuffer_;
     BoardView* view_ = nullptr;
+    OwnTitleBar* titleBar_ = nullptr;  // null where the desktop draws the title bar
     QTimer* timer_ = nullptr;
     std::array<std::array<std::int32_t, 4>, 2> animFrames_{};
     u8 animPhase_ = 0;

@@ -6,8 +6,9 @@
 # in physical pixels; input goes through mutter's remote desktop (both held by
 # mutter_session.py). Checked: the board whole, at its size and sharp (the game's own scaling
 # of its picture, pixel for pixel); Ctrl+D's monitor is the main window's child (no taskbar
-# entry of its own) and stays above it after a click on the board; drops by clicks to a
-# result box; Game > Exit ends with code 0.
+# entry of its own) and stays above it after a click on the board; on Wayland a press on the
+# main window's own title bar asks for a move; drops by clicks to a result box; Game > Exit
+# (at 1.5 on Wayland the own title bar's close button) ends with code 0.
 # Usage: gnome_e2e.sh SCALE /path/to/mofu /path/to/data QT_VERSION
 set -eu
 
@@ -205,8 +206,6 @@ read -r bx by difference < <(wait_for board_found) ||
 # Where the time goes, for the report of a slow run.
 elapsed() { echo "$1 after $((SECONDS - start)) s"; }
 elapsed "board at $bx,$by (physical pixels), mean difference $difference,"
-# Whole: its outermost rows and columns are the board's too (a compositor's scaling blends them
-# a little with what lies around; a board a pixel short shows the desktop there).
 if grep -q 'xdg_toplevel' "$log"; then platform=wayland; else platform=xcb; fi
 echo "the game runs on $platform"
 # Pixel for pixel, with screen_e2e.sh's tolerance. At a whole scale it is so once the game's
@@ -226,21 +225,11 @@ echo "pixels that differ from the game's own scaling: $exact"
 # fractional scaling) shows them pixel for pixel: with an older Qt the verdict is a skip, once
 # every other check has passed.
 sharp_skip=
-# Qt 6.8's own title bar (mutter draws none for Wayland clients) puts its window's content
-# 11 logical pixels into its surface, at 1.5 a half physical pixel, and its border then
-# covers the content's last physical row and column. The game cannot move that border; the
-# rest of the board must still be pixel for pixel the game's.
+# Whole: the outermost rows and columns are the board's too (a board a pixel short or shifted
+# shows the window's edge or the desktop there).
 edges=$($board edges "$workdir/board.ppm" "$workdir/expected.png" "$bx" "$by")
-if ! awk -v d="$edges" 'BEGIN { exit !(d < 60) }'; then
-    inner="$((board_w - 1))x$((board_h - 1))"
-    convert "$workdir/expected.png" -crop "$inner+0+0" +repage "$workdir/expected-inner.png"
-    convert "$workdir/shown.png" -crop "$inner+0+0" +repage "$workdir/shown-inner.png"
-    inside=$(compare -metric AE -fuzz 2% "$workdir/expected-inner.png" "$workdir/shown-inner.png" null: 2>&1 || true)
-    [ "$platform" = wayland ] && [ "$factor" != "${scale}00" ] && [ "$inside" = 0 ] ||
-        fail "the board at $bx,$by is cut short or shifted: its outermost rows and columns differ from the board's by $edges (of 255)"
-    sharp_skip="Qt $qt_version's own title bar covers the board's last physical row and column at this scale (its content sits a half physical pixel into its surface); the rest of the board is pixel for pixel the game's own scaling"
-    exact=0
-fi
+awk -v d="$edges" 'BEGIN { exit !(d < 60) }' ||
+    fail "the board at $bx,$by is cut short or shifted: its outermost rows and columns differ from the board's by $edges (of 255)"
 if [ "$exact" != 0 ]; then
     if [ "$factor" = "${scale}00" ]; then
         fail "the board at a whole scale is not the game's own scaling: $exact pixels differ"
@@ -251,6 +240,37 @@ if [ "$exact" != 0 ]; then
     else
         sharp_skip="Qt $qt_version has no fractional scaling on Wayland (wp_fractional_scale_v1, Qt 6.5): it draws at scale $((factor / 100)) and mutter shrinks it"
     fi
+fi
+
+# The game asks mutter to move a window (xdg_toplevel.move) when a press on a title bar it
+# draws itself asks for one; mutter takes it only while the button is down.
+moves_asked() { grep -c -E -- '-> xdg_toplevel[@#][0-9]+\.move\(' "$log" || true; }
+move_asked() { [ "$(moves_asked)" -gt "$1" ] && echo yes; }
+# mutter draws no title bars for Wayland clients: the main window draws its own, above its menu
+# bar. A press on it (on the window's top rows, found above the board against the blue desktop)
+# makes the game ask for a move; let go where it was pressed, the window stays.
+if [ "$platform" = wayland ]; then
+    window_top=$(/usr/bin/python3 -c '
+import sys
+sys.path.insert(0, sys.argv[1])
+import screen_board
+picture = screen_board.load(sys.argv[2])
+x, y = int(sys.argv[3]), int(sys.argv[4]) - 1
+def desktop(pixel):
+    red, _, blue = (int(value) for value in pixel[:3])
+    return blue - red > 40 and red < 100
+while y > 0 and not desktop(picture[y - 1, x]):
+    y -= 1
+print(y)
+' "$e2e_dir" "$workdir/board.ppm" $((bx + $(px 2))) "$by")
+    [ "$window_top" -lt $((by - $(px 30))) ] ||
+        fail "no title bar of the game's own above the menu bar: the window's top is at $window_top, the board's at $by"
+    asked=$(moves_asked)
+    ask move $((bx + $(px 2))) $((window_top + $(px 4))) >/dev/null
+    ask button 1 1 >/dev/null
+    wait_for move_asked "$asked" >/dev/null || fail "a press on the game's own title bar asked mutter for no move"
+    ask button 1 0 >/dev/null
+    echo "a press on the game's own title bar ($((by - window_top)) physical pixels over the board) asked for a move"
 fi
 
 # Whether the main window has the keyboard: on Wayland, the compositor's last keyboard enter
@@ -315,12 +335,11 @@ fi
 
 # Over the board: where the compositor opened it elsewhere, it is dragged there by its title bar.
 if [ "$(covered "$workdir/now.ppm")" -lt 2000 ]; then
-    # Qt draws the title bars here: a press there makes the game ask the compositor to move
-    # the window, and mutter takes that only while the button is still down. The button is
+    # The monitor's title bar is the game's own on Wayland (mutter's for an X11 window): a press
+    # there makes the game ask the compositor to move the window, and mutter takes that only
+    # while the button is still down. The button is
     # held until the game has asked (its record of the protocol shows the request) and the
     # window shows over the board, so that a busy game cannot read the press too late.
-    moves_asked() { grep -c -E -- '-> xdg_toplevel[@#][0-9]+\.move\(' "$log" || true; }
-    move_asked() { [ "$(moves_asked)" -gt "$1" ] && echo yes; }
     # Pressed on the title bar where a settled picture shows it. A new window can still move
     # as mutter places it: where the game asked for no move, the press met something else,
     # so the button is let go and the title bar looked for again.
@@ -504,6 +523,11 @@ if [ -n "${MOFU_E2E_KEEP:-}" ]; then
 fi
 wait_for box_shown >/dev/null || fail "the fourth piece in column 1 brought no result box (as the main window's child)"
 cp "$workdir/now.ppm" "$workdir/with-box.ppm"
+# For a look at the companions' title bars: the monitor over the board, and the result box.
+if [ -n "${MOFU_E2E_KEEP:-}" ]; then
+    convert "$workdir/with-monitor.ppm" "$MOFU_E2E_KEEP/monitor-$platform-$scale.png"
+    convert "$workdir/with-box.ppm" "$MOFU_E2E_KEEP/box-$platform-$scale.png"
+fi
 ask key Return >/dev/null
 box_gone() {
     shot now
@@ -513,8 +537,14 @@ box_gone() {
 }
 wait_for box_gone >/dev/null || fail "Return did not close the result box"
 
-# Game > Exit by the menu's keys: code 0.
-menu g x
+# Game > Exit by the menu's keys: code 0. At 1.5 on Wayland the game's own title bar's close
+# button ends it instead, as the compositor's close (Alt+F4) does: the same code. The button is
+# the bar's right end, a square as high as the bar (24 logical pixels and more).
+if [ "$platform" = wayland ] && [ "$scale" = 1.5 ]; then
+    ask click $((bx + board_w - $(px 10))) $((window_top + $(px 10))) >/dev/null
+else
+    menu g x
+fi
 wait_exit
 [ "$code" -eq 0 ] || fail "the program ended with exit code $code"
 echo "gnome_e2e at scale $scale on $platform: passed in $((SECONDS - start)) s"

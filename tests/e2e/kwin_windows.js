@@ -23,7 +23,7 @@ for (var i = 0; i < windows.length; i++) {
         w.transientFor ? w.transientFor.internalId : "-", w.resourceClass, w.desktopFileName || "-",
         w.stackingOrder, w.active, [c.x, c.y, c.width, c.height].join(" "),
         String(w.icon), [w.frameGeometry.x, w.frameGeometry.y, w.frameGeometry.width,
-        w.frameGeometry.height].join(" ")].join("\t"));
+        w.frameGeometry.height].join(" "), w.noBorder].join("\t"));
 }
 for (var j = 0; j < windows.length; j++)
     if (String(windows[j].internalId) == closing) windows[j].closeWindow();

@@ -121,7 +121,8 @@ read -r shown_w shown_h < <(xwininfo -id "$output" | awk '/Width:/ { w = $2 } /H
 
 # KWin's windows, as kwin_windows.js lists them on KWin's standard error: each line
 # pid, id, caption, skipTaskbar, transient, transientFor's id, resourceClass, desktopFileName,
-# stackingOrder, active, client area "x y w h" (logical), icon, frame "x y w h"; tab-separated.
+# stackingOrder, active, client area "x y w h" (logical), icon, frame "x y w h", noBorder (KWin
+# draws no title bar for it); tab-separated.
 # Given a window's id, the script also closes that window, as its title bar's close button does.
 list_windows() {
     local tag=$RANDOM$RANDOM script reply id tries=0
@@ -179,6 +180,11 @@ main_or_end() { [ -n "$(process_gone)" ] && echo gone || window_named '^もふ�
 main=$(wait_for main_or_end) || fail "no main window in KWin's list: $(list_windows)"
 [ "$main" != gone ] || fail "the game ended at start"
 main_id=$(field "$main" 2)
+# KWin draws the title bars (it offers server-side decorations): the game draws none of its own,
+# so over the board there is the menu bar alone (the game's own title bar would add some 24 more).
+over_board=$(awk -v a="$(field "$main" 11)" 'BEGIN { split(a, c, " "); printf "%d", c[4] - 256 + 0.5 }')
+[ "$(field "$main" 14)" = false ] && [ "$over_board" -lt 40 ] ||
+    fail "the main window draws its own title bar under KWin's, or KWin draws none (noBorder $(field "$main" 14)): its client area has $over_board logical pixels over the board"
 
 # The board in physical pixels: the client area's bottom 256 logical rows.
 board_place() {

@@ -13,11 +13,12 @@ import re
 import sys
 
 # Each folder and what it may include besides itself.
-PLATFORM = ["platform/files", "platform/x11", "platform/sound", "platform/text", "platform/help"]
+PLATFORM = ["platform/files", "platform/x11", "platform/wayland", "platform/sound", "platform/text", "platform/help"]
 MAY_USE = {
     "game": [],
     "platform/files": [],
     "platform/x11": [],
+    "platform/wayland": [],
     "platform/sound": ["platform/files"],
     "platform/text": ["platform/x11"],
     "platform/help": ["platform/files", "platform/x11"],

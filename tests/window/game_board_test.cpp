@@ -32,7 +32,7 @@ struct Rig {
     PictureDir pictures;
     ScriptedRandom random;
     CountingSound sound;
-    TGameBoard board{GameBoardServices{&random, &sound}};
+    TGameBoard board{GameBoardServices{&random, &sound, {}}};
     TDebug* debug = new TDebug(&board);
 
     Rig() {

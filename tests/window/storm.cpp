@@ -43,7 +43,7 @@ Storm::Storm(std::uint64_t seed, long events, const QString& helpEngine,
              const QString& helpDirectory)
     : eventsToSend_(events),
       gameRandom_(static_cast<std::uint32_t>(seed ^ 0x6d6f6675u)),
-      board_(GameBoardServices{&gameRandom_, &sound_}),
+      board_(GameBoardServices{&gameRandom_, &sound_, {}}),
       debug_(new TDebug(&board_)),
       about_(new TAboutBox(&board_)),
       help_(helpEngine, helpDirectory),
