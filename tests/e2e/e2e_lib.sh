@@ -250,6 +250,9 @@ start_two_player_game() {
     local top height
     keys_to "$main" alt+o p Down Return
     keys_to "$main" alt+g s
+    # The first drop's click only once the game is on: a click before Start has drawn the
+    # empty board drops nothing.
+    wait_for board_empty "$main" >/dev/null || fail "Game > Start showed no empty board"
     read -r left top < <(xwininfo -id "$main" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}')
     height=$(xwininfo -id "$main" | awk '/Height:/ {print $2}')
     board_y=$((top + height - 256 + 16))
