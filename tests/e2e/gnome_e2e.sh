@@ -209,15 +209,21 @@ elapsed() { echo "$1 after $((SECONDS - start)) s"; }
 elapsed "board at $bx,$by (physical pixels), mean difference $difference,"
 if grep -q 'xdg_toplevel' "$log"; then platform=wayland; else platform=xcb; fi
 echo "the game runs on $platform"
-# Pixel for pixel, with screen_e2e.sh's tolerance. At a whole scale it is so once the game's
-# last picture of the board shows: on a busy machine the pictures can settle on an earlier
-# one first, so that one is waited for (and its absence then reported below).
+# Pixel for pixel, with screen_e2e.sh's tolerance. At a whole scale, and on Wayland at any
+# (the game's own title bar starts its content on a whole pixel there), it is so once the
+# game's last picture of the board shows: on a busy machine the pictures can settle on an
+# earlier one first, so that one is waited for (and its absence then reported below). The
+# picture kept here is also what the checks below tell the monitor's pixels from: one of
+# those earlier pictures (at 1.5 on mutter 43, 4,774 pixels off) read as a monitor that
+# covers some of the board when there is none.
 board_exact() {
     settled board >/dev/null || return 1
     convert "$workdir/board.ppm" -crop "${board_w}x$board_h+$bx+$by" +repage "$workdir/shown.png"
     [ "$(compare -metric AE -fuzz 2% "$workdir/expected.png" "$workdir/shown.png" null: 2>&1 || true)" = 0 ] && echo yes
 }
-[ "$factor" != "${scale}00" ] || wait_for board_exact >/dev/null || true
+if [ "$factor" = "${scale}00" ] || [ "$platform" = wayland ]; then
+    wait_for board_exact >/dev/null || true
+fi
 convert "$workdir/board.ppm" -crop "${board_w}x$board_h+$bx+$by" +repage "$workdir/shown.png"
 exact=$(compare -metric AE -fuzz 2% "$workdir/expected.png" "$workdir/shown.png" null: 2>&1 || true)
 echo "pixels that differ from the game's own scaling: $exact"
@@ -280,7 +286,7 @@ fi
 # its own choice, and a key sent while no surface of the game has it goes nowhere.
 keyboard_on_main() {
     [ "$platform" = wayland ] || { echo yes; return; }
-    [ "$(/usr/bin/python3 "$e2e_dir/wayland_toplevels.py" keyboard "$log")" = "もふつみき" ] && echo yes
+    [ "$(/usr/bin/python3 "$e2e_dir/wayland_toplevels.py" active "$log")" = "もふつみき" ] && echo yes
 }
 main_has_keyboard() {
     wait_for_seconds 5 keyboard_on_main >/dev/null && return
@@ -529,6 +535,13 @@ if [ -n "${MOFU_E2E_KEEP:-}" ]; then
     convert "$workdir/with-monitor.ppm" "$MOFU_E2E_KEEP/monitor-$platform-$scale.png"
     convert "$workdir/with-box.ppm" "$MOFU_E2E_KEEP/box-$platform-$scale.png"
 fi
+# Return goes to the box once mutter has given it the keyboard and the game has taken that.
+box_has_keyboard() {
+    [ "$platform" = wayland ] || { echo yes; return; }
+    [ "$(/usr/bin/python3 "$e2e_dir/wayland_toplevels.py" active "$log")" = "情報" ] && echo yes
+}
+wait_for box_has_keyboard >/dev/null ||
+    fail "the result box did not get the keyboard: it is with $(/usr/bin/python3 "$e2e_dir/wayland_toplevels.py" keyboard "$log" || true)"
 ask key Return >/dev/null
 box_gone() {
     shot now

@@ -13,6 +13,11 @@ a compositor without a shell to ask (mutter alone) can only be told so by the cl
       prints the title of the toplevel whose surface has the keyboard now (the compositor's
       last wl_keyboard.enter not yet followed by its leave), "popup" for a menu's surface;
       nothing while no surface of the client has it
+  wayland_toplevels.py active LOG
+      the same, once the client has taken the keyboard's last move: Qt makes a window active
+      only when the compositor answers a round trip (wl_display.sync) it asks for at a
+      keyboard enter or leave, and a key that comes before then is no shortcut; nothing while
+      a round trip is unanswered
 """
 import re
 import sys
@@ -51,6 +56,21 @@ SURFACE_ROLE = re.compile(r"-> xdg_wm_base[@#]\d+\.get_xdg_surface\(new id xdg_s
                           r"wl_surface[@#](\d+)\)")
 ROLE = re.compile(r"-> xdg_surface[@#](\d+)\.get_(toplevel|popup)\(new id xdg_\w+[@#](\d+)")
 KEYBOARD = re.compile(r"wl_keyboard[@#]\d+\.(enter|leave)\(\d+, (?:wl_surface[@#](\d+)|nil)")
+SYNC = re.compile(r"-> wl_display[@#]\d+\.sync\(new id wl_callback[@#](\d+)\)")
+# An event line (no "->"; newer libwayland puts its queue's name before the object).
+DONE = re.compile(r"^[^>]*\bwl_callback[@#](\d+)\.done\(")
+
+
+def round_trips_open(path):
+    """Whether a round trip the client asked for (wl_display.sync) is not yet answered."""
+    waiting = set()
+    with open(path, encoding="utf-8", errors="replace") as log:
+        for line in log:
+            if (found := SYNC.search(line)):
+                waiting.add(found.group(1))
+            elif (found := DONE.search(line)):
+                waiting.discard(found.group(1))
+    return bool(waiting)
 
 
 def keyboard_focus(path):
@@ -88,7 +108,9 @@ def keyboard_focus(path):
 
 
 def main(args):
-    if args[0] == "keyboard":
+    if args[0] in ("keyboard", "active"):
+        if args[0] == "active" and round_trips_open(args[1]):
+            return
         title = keyboard_focus(args[1])
         if title is not None:
             print(title)
