@@ -24,15 +24,6 @@ for tool in mutter Xwayland pipewire wireplumber gst-launch-1.0 dbus-run-session
 done
 gst-inspect-1.0 pipewiresrc >/dev/null 2>&1 || skip "GStreamer has no pipewiresrc (gstreamer1.0-pipewire)"
 /usr/bin/python3 -c 'import dbus, gi, numpy' 2>/dev/null || skip "python3-dbus, python3-gi or python3-numpy missing"
-# At a fractional scale on mutter 43 (Debian 12) the test is not yet reliable on a busy
-# machine: now and then a key or a click sent once the main window has the keyboard, or the
-# column cursor shows, has no effect (Alt+G opens no menu, a click drops nothing). Until that
-# is found it runs there only when asked for.
-mutter_major=$(mutter --version 2>/dev/null | awk 'NR == 1 { split($2, v, "."); print v[1] + 0 }')
-case $scale in
-    *.*) [ "${mutter_major:-0}" -ge 48 ] || [ -n "${MOFU_E2E_GNOME:-}" ] ||
-        skip "scale $scale on mutter $mutter_major: not yet reliable on a busy machine (now and then Alt+G opens no menu, or a click drops nothing, once the game has the keyboard or shows the column cursor); MOFU_E2E_GNOME=1 runs it" ;;
-esac
 # A session bus of the test's own, with everything that finds its settings and state through
 # the environment pointed into the test's folder: the user's own are never read or written.
 if [ -z "${MOFU_GNOME_E2E_SESSION:-}" ]; then
