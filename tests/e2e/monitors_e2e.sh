@@ -103,7 +103,7 @@ result_box_on() {
     local left top height board_top column started
     raise_main
     board_picture "$workdir/before.png"
-    keys alt+o p Down Return alt+g s
+    menu_start_two_players
     # Clicked only once the empty board is drawn, so that no click goes to a menu.
     started_now() {
         board_picture "$workdir/started.png"

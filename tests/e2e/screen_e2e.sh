@@ -249,7 +249,7 @@ for scale in $scales; do
     # Two players: the ring and the piece go to the column under the pointer.
     wmctrl -i -a "$main"
     wait_for active_is "$main" >/dev/null || fail "scale $scale: the main window lost the keyboard"
-    keys alt+o p Down Return alt+g s
+    menu_start_two_players
     # Game > Start has drawn the empty board: no longer the backdrop.
     started() {
         board_picture "$workdir/empty.png"

@@ -53,3 +53,35 @@ above() {
 # Menu keys and Ctrl+D go to whatever window has the keyboard, as a player's would. The game
 # takes them in order however busy it is; the caller waits for their effect.
 keys() { xdotool key "$@"; }
+
+# The menus on screen: the game's viewable override-redirect windows, which sit straight under
+# the root (a menu's window type is not always set). The server gives each client a range of
+# ids of its own: the main window's, with its low 21 bits cleared, is the game's.
+open_menus() {
+    local window count=0
+    for window in $(xwininfo -root -children | awk '$1 ~ /^0x/ {print $1}'); do
+        [ $((window & ~0x1fffff)) -eq $((main & ~0x1fffff)) ] || continue
+        [ "$(xwininfo -id "$window" 2>/dev/null |
+            grep -c -e 'Map State: IsViewable' -e 'Override Redirect State: yes')" -eq 2 ] &&
+            count=$((count + 1))
+    done
+    echo "$count"
+}
+menus_open() { [ "$(open_menus)" -eq "$1" ] && echo yes; }
+
+# Keys into the menus, each group once the last has shown its effect ("KEYS MENUS": the keys,
+# then how many menus they leave open), so that a failure says which key went astray.
+menu_keys() {
+    local step
+    for step in "$@"; do
+        # shellcheck disable=SC2086  # the keys are words
+        keys ${step% *}
+        wait_for menus_open "${step##* }" >/dev/null ||
+            fail "${FUNCNAME[1]}: after ${step% *}, $(open_menus) menus open, ${step##* } awaited"
+    done
+}
+
+# Game > Start in a two-player game, by the menus.
+menu_start_two_players() {
+    menu_keys "alt+o 1" "p 2" "Down Return 0" "alt+g 1" "s 0"
+}

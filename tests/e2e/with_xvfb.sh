@@ -5,6 +5,8 @@
 # tests started side by side never race for a number, and the command never starts early.
 # -noreset: an X server resets when its last client leaves, and a program started during the
 # reset cannot connect (a test that runs the game several times in a row met exactly that).
+# -r: no key repeats. A key's release can come more than the repeat delay after its press when
+# the machine is busy, and the repeats would be keys the test never typed.
 set -euo pipefail
 
 server_args="-screen 0 1280x1024x24"
@@ -27,7 +29,7 @@ trap cleanup EXIT
 trap 'exit 143' TERM INT
 
 # shellcheck disable=SC2086  # the server arguments are words
-Xvfb -displayfd 3 $server_args -noreset -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+Xvfb -displayfd 3 $server_args -r -noreset -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 1 600); do  # up to a minute
     [ -s "$tmp/display" ] && break
