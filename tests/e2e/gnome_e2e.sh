@@ -271,19 +271,20 @@ print(y)
     echo "a press on the game's own title bar ($((by - window_top)) physical pixels over the board) asked for a move"
 fi
 
-# Whether the main window has the keyboard: on Wayland, the compositor's last keyboard enter
-# in the game's own record of the protocol (WAYLAND_DEBUG) was for the main window's surface.
-# Where the compositor gives the keyboard once a menu, a box or a window of the game closes is
-# its own choice, and a key sent while no surface of the game has it goes nowhere.
-keyboard_on_main() {
+# Whether the window titled $1 has the keyboard: on Wayland, the compositor's last keyboard
+# enter in the game's own record of the protocol (WAYLAND_DEBUG) was for that window's surface,
+# and the game has taken it. Where the compositor gives the keyboard once a menu, a box or a
+# window of the game closes is its own choice, and a key sent while no surface of the game has
+# it goes nowhere.
+has_keyboard() {
     [ "$platform" = wayland ] || { echo yes; return; }
-    [ "$(/usr/bin/python3 "$e2e_dir/wayland_toplevels.py" active "$log")" = "もふつみき" ] && echo yes
+    [ "$(/usr/bin/python3 "$e2e_dir/wayland_toplevels.py" active "$log")" = "$1" ] && echo yes
 }
 main_has_keyboard() {
-    wait_for_seconds 5 keyboard_on_main >/dev/null && return
+    wait_for_seconds 5 has_keyboard "もふつみき" >/dev/null && return
     # A click on the menu bar's empty end gives the main window the keyboard.
     ask click $((bx + board_w - $(px 12))) $((by - $(px 10))) >/dev/null
-    wait_for keyboard_on_main >/dev/null ||
+    wait_for has_keyboard "もふつみき" >/dev/null ||
         fail "the main window did not get the keyboard, even after a click on its menu bar: it is with $(/usr/bin/python3 "$e2e_dir/wayland_toplevels.py" keyboard "$log" || true)"
 }
 # Keys go to the window with the keyboard: a click on the board gives it that first.
@@ -527,11 +528,7 @@ if [ -n "${MOFU_E2E_KEEP:-}" ]; then
     convert "$workdir/with-box.ppm" "$MOFU_E2E_KEEP/box-$platform-$scale.png"
 fi
 # Return goes to the box once mutter has given it the keyboard and the game has taken that.
-box_has_keyboard() {
-    [ "$platform" = wayland ] || { echo yes; return; }
-    [ "$(/usr/bin/python3 "$e2e_dir/wayland_toplevels.py" active "$log")" = "情報" ] && echo yes
-}
-wait_for box_has_keyboard >/dev/null ||
+wait_for has_keyboard "情報" >/dev/null ||
     fail "the result box did not get the keyboard: it is with $(/usr/bin/python3 "$e2e_dir/wayland_toplevels.py" keyboard "$log" || true)"
 ask key Return >/dev/null
 box_gone() {
