@@ -63,6 +63,9 @@ mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME/applicatio
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 # KWin's screen locker would lock the idle session, and so end the test, after a while.
 printf '[Daemon]\nAutolock=false\nLockOnResume=false\n' >"$XDG_CONFIG_HOME/kscreenlockerrc"
+# Keys do not repeat: on a busy machine a key's release can reach the game later than the
+# repeat's delay, and the repeats would be keys the test never typed.
+printf '[Keyboard]\nKeyRepeat=nothing\n' >"$XDG_CONFIG_HOME/kcminputrc"
 cp "$source_dir/dist/io.github.mofu.Mofu.desktop" "$XDG_DATA_HOME/applications/"
 # KWin 6 takes the output's scale from its output configuration, not from --scale (with which
 # it sizes its window only): the one output of its window at the scale, made before it starts.
